@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+struct TRunOptions {
+    // Variables the child gets beside the inherited environment, each
+    // replacing an inherited one of the same name (letter case ignored on
+    // Windows). Values travel in the environment, never on the command line,
+    // which other users of the system can read.
+    std::vector<std::pair<std::string, std::string>> Environment;
+};
 
 // Runs CommandLine and waits until the child process has ended; returns its
 // exit code. What the child wrote is appended to Output (which is not cleared
@@ -15,6 +25,10 @@
 // holds the pipe; what is in the pipe by then is kept. Throws EOSError when
 // the platform fails after the child has started (the child is ended first).
 std::uint32_t RunAndCapture(const std::string& CommandLine, std::string& Output);
+// The same with Options applied to the child. A variable name that is empty
+// or holds "=" (or a NUL anywhere) does not start the child: 0xFFFFFFFF.
+std::uint32_t RunAndCapture(const std::string& CommandLine, std::string& Output,
+                            const TRunOptions& Options);
 
 // The text as a terminal would show it: a lone LF becomes CR LF, CR LF stays,
 // and text written after a CR replaces the line it returned to.
