@@ -119,6 +119,8 @@ TEST_F(IntegrationTest, InstalledRunSignsClosesAndRestoresTheList) {
             ASSERT_TRUE(Dlg.Guard([&] { Dlg.add_btnClick(); }));
 
         ASSERT_TRUE(Dlg.Guard([&] { Dlg.sign_btnClick(); }));
+        while (Dlg.BatchRunning())
+            First.UiThread.WaitAndRun(std::chrono::seconds(60));
 
         EXPECT_EQ(First.Messages,
                   std::vector<std::string>{"2 files signed\n\r0 warnings\n\r1 files failed"});
