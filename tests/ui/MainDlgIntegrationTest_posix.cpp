@@ -8,6 +8,7 @@
 // the test's own XDG configuration folder.
 #include "settings/MachineHive.h"
 #include "settings/U_QuorvelFct.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/ui/FakeMainView.h"
 #include "ui/SystemServices.h"
 #include "ui/U_MainDlg.h"
@@ -16,9 +17,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -35,21 +33,13 @@ echo "Done Adding Additional Store"
 echo "Successfully signed: $last"
 )";
 
-std::string ReadWhole(const fs::path& Path) {
-    std::ifstream File(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << File.rdbuf();
-    return Text.str();
-}
-
 class IntegrationTest : public ::testing::Test {
 protected:
-    fs::path Home, Lib;
+    TTempFolder Scratch;
+    fs::path Home = Scratch.Path(), Lib;
     std::string ExePath;
 
     void SetUp() override {
-        Home = fs::temp_directory_path() /
-               ("quorvel-ui-integration-" + std::to_string(std::random_device{}()));
         for (const char* Part : {"config", "data", "state", "machine/quorvel"})
             fs::create_directories(Home / Part);
         setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
@@ -61,16 +51,15 @@ protected:
         Lib = fs::path(ExePath).parent_path().parent_path() / "lib" / "quorvel";
         const fs::path Tool = Lib / "sdk" / "10.0.22621.0" / "bin" / "signtool";
         fs::create_directories(Tool.parent_path());
-        std::ofstream(Tool) << ToolScript;
+        WriteFileBytes(Tool, ToolScript);
         fs::permissions(Tool, fs::perms::owner_all);
-        std::ofstream(Home / "code.pfx") << "not examined";
+        WriteFileBytes(Home / "code.pfx", "not examined");
     }
 
     void TearDown() override {
         std::error_code Ignored;
         fs::remove_all(Lib, Ignored);
         fs::remove(fs::path(ExePath).parent_path() / "settings.ini", Ignored);
-        fs::remove_all(Home, Ignored);
     }
 
     std::unique_ptr<IMainServices> Services() {
@@ -137,7 +126,8 @@ TEST_F(IntegrationTest, InstalledRunSignsClosesAndRestoresTheList) {
 
     EXPECT_EQ(ReadSetting("SignTool"), ToolPath());
     EXPECT_EQ(ReadSetting("Certificate"), Certificate);
-    const std::string LogText = ReadWhole(Home / "data" / "Tandrel" / "Quorvel" / "Quorvel.log");
+    const std::string LogText =
+        ReadFileBytes(Home / "data" / "Tandrel" / "Quorvel" / "Quorvel.log");
     EXPECT_NE(LogText.find("\tStarting"), std::string::npos);
     EXPECT_NE(LogText.find("\tPortable : No"), std::string::npos);
     EXPECT_NE(LogText.find("\tfirst"), std::string::npos);
@@ -163,7 +153,7 @@ TEST_F(IntegrationTest, PortableRunMovesItsSettingsToSettingsIniAndBack) {
     });
     // The product key went to settings.ini beside the program.
     EXPECT_EQ(ReadSetting("CertDigest"), "");
-    const std::string Ini = ReadWhole(fs::path(ExePath).parent_path() / "settings.ini");
+    const std::string Ini = ReadFileBytes(fs::path(ExePath).parent_path() / "settings.ini");
     EXPECT_NE(Ini.find("CertDigest=1"), std::string::npos) << Ini;
 
     TFakeMainView Second;

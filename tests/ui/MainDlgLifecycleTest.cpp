@@ -1,11 +1,11 @@
 // The start-up sequence, the close sequence and the destruction step, against
 // a recording fake of every collaborator.
 #include "core/Addresses.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/ui/MainDlgFixture.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 namespace {
 
@@ -246,16 +246,14 @@ TEST_F(MainDlgTest, RestartBringsTheRowsBackPendingInOrder) {
 }
 
 TEST_F(MainDlgTest, DestroyReleasesTaskbarThenCheckerThenLogWhichIsSaved) {
-    const auto Folder = std::filesystem::temp_directory_path() /
-                        ("quorvel-ui-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(Folder);
-    Services.LogFile = (Folder / "Quorvel.log").string();
+    const TTempFolder Folder;
+    Services.LogFile = Folder / "Quorvel.log";
     Start();
     bool TaskbarReleasedFirst = false, LogNotYetSaved = false;
     View.Taskbar.clear();
     Services.CreatedChecker->OnRelease = [&] {
         TaskbarReleasedFirst = !View.Taskbar.empty() && View.Taskbar.back() == "released";
-        LogNotYetSaved = !std::filesystem::exists(Folder / "Quorvel.log");
+        LogNotYetSaved = !std::filesystem::exists(Services.LogFile);
     };
     Services.Calls.clear();
 
@@ -265,10 +263,9 @@ TEST_F(MainDlgTest, DestroyReleasesTaskbarThenCheckerThenLogWhichIsSaved) {
     EXPECT_TRUE(LogNotYetSaved);
     EXPECT_EQ(View.Taskbar, (std::vector<std::string>{"state 0", "released"}));
     EXPECT_EQ(Services.Calls, std::vector<std::string>{"UpdateChecker released"});
-    EXPECT_TRUE(std::filesystem::exists(Folder / "Quorvel.log"));
+    EXPECT_TRUE(std::filesystem::exists(Services.LogFile));
     EXPECT_EQ(Dlg->LogWriter(), nullptr);
     Dlg->FormDestroy(); // a second time is harmless
-    std::filesystem::remove_all(Folder);
 }
 
 } // namespace

@@ -7,33 +7,15 @@
 #include "settings/Registry.h"
 #include "settings/U_OstrinUtils.h"
 #include "settings/U_QuorvelFct.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/settings/store/Sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-
-std::vector<std::string> FilesIn(const fs::path& Folder) {
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-} // namespace
 
 TEST(HiveText, WritesTheRegeditFormatAndReadsItBack) {
     THive Hive("HKEY_CURRENT_USER");
@@ -118,16 +100,16 @@ TEST(HiveFile, AValueOfAnotherTypeKeepsTheHiveAndTravelsUntouched) {
     const fs::path Hive = HiveFilePath(TRegRoot::CurrentUser);
     fs::create_directories(Hive.parent_path());
     const std::string Binary = "\"Blob\"=hex:de,ad,be,ef";
-    std::ofstream(Hive, std::ios::binary)
-        << "Windows Registry Editor Version 5.00\r\n\r\n"
-           "[HKEY_CURRENT_USER\\SOFTWARE\\Tandrel\\Quorvel]\r\n\"SignTool\"=\"C:\\\\kept.exe\"\r\n"
-        << Binary << "\r\n";
+    WriteFileBytes(Hive, "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\SOFTWARE\\Tandrel\\Quorvel]\r\n"
+                         "\"SignTool\"=\"C:\\\\kept.exe\"\r\n" +
+                             Binary + "\r\n");
 
     EXPECT_EQ(ReadSetting("SignTool"), "C:\\kept.exe");
     EXPECT_TRUE(WriteSetting("Password", "p"));
     EXPECT_THROW(ReadSetting("Blob"), ERegistryError);
-    EXPECT_NE(ReadAll(Hive).find(Binary + "\r\n"), std::string::npos);
-    EXPECT_EQ(FilesIn(Hive.parent_path()),
+    EXPECT_NE(ReadFileBytes(Hive).find(Binary + "\r\n"), std::string::npos);
+    EXPECT_EQ(FolderEntries(Hive.parent_path()),
               (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
     EXPECT_TRUE(TakeStoreNotices().empty());
 }
@@ -158,18 +140,18 @@ TEST(HiveFile, DamagedFileIsMovedAsideAndReported) {
     const fs::path Hive = HiveFilePath(TRegRoot::CurrentUser);
     fs::create_directories(Hive.parent_path());
     const std::string Damaged = "not a hive\r\n\"SignTool\"=\"precious\"\r\n";
-    std::ofstream(Hive, std::ios::binary) << Damaged;
+    WriteFileBytes(Hive, Damaged);
 
     EXPECT_EQ(ReadSetting("SignTool"), ""); // starts from an empty store
     EXPECT_TRUE(WriteSetting("SignTool", "fresh"));
     EXPECT_EQ(ReadSetting("SignTool"), "fresh");
 
     std::string Aside;
-    for (const auto& Name : FilesIn(Hive.parent_path()))
+    for (const auto& Name : FolderEntries(Hive.parent_path()))
         if (Name.find(".damaged-") != std::string::npos)
             Aside = Name;
     ASSERT_FALSE(Aside.empty());
-    EXPECT_EQ(ReadAll(Hive.parent_path() / Aside), Damaged); // nothing lost
+    EXPECT_EQ(ReadFileBytes(Hive.parent_path() / Aside), Damaged); // nothing lost
     const auto Notices = TakeStoreNotices();
     ASSERT_EQ(Notices.size(), 1u);
     EXPECT_NE(Notices[0].find(Aside), std::string::npos);
@@ -182,7 +164,7 @@ TEST(HiveFile, EmptiedHiveLeavesNoFileAndNoTemporaries) {
     WriteSetting("SignTool", "x");
     WriteMakerValue("Quorvel", "/opt/quorvel/bin/quorvel");
     EXPECT_TRUE(fs::exists(Hive));
-    EXPECT_EQ(FilesIn(Hive.parent_path()),
+    EXPECT_EQ(FolderEntries(Hive.parent_path()),
               (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
     EXPECT_EQ(fs::status(Hive).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -240,6 +222,6 @@ TEST(HiveFile, InstalledByTheUninstallerEntryOfTheMachineHive) {
     const fs::path Machine = HiveFilePath(TRegRoot::LocalMachine);
     fs::create_directories(Machine.parent_path());
     WriteMachineHive(Machine.string());
-    EXPECT_EQ(ReadAll(Machine), MachineHiveText());
+    EXPECT_EQ(ReadFileBytes(Machine), MachineHiveText());
     EXPECT_TRUE(IsInstalled("Tandrel Quorvel"));
 }

@@ -7,6 +7,7 @@
 #include "settings/U_OstrinUtils.h"
 #include "settings/U_QuorvelFct.h"
 #include "settings/U_UnicodeUtils.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/settings/store/Sandbox.h"
 
 #include "core/QuorvelErrors.h"
@@ -14,22 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-
-void WriteAll(const fs::path& Path, const std::string& Text) {
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
 bool KeyExists(const std::string& Path) {
     TRegistry Reg(RegKeyRead);
     return Reg.OpenKey(Path, false);
@@ -81,7 +70,8 @@ TEST_F(Portable, DataFolderIsMadeOnEveryAskAndHoldsTheListInOrder) {
     fs::remove_all(DataFolder); // removed while the program runs
     const std::vector<std::string> List = {"C:\\b.exe", "", "C:\\a.dll", "C:\\b.exe"};
     SaveFileList(Exe, List);
-    EXPECT_EQ(ReadAll(DataFolder / "Quorvel.db"), "C:\\b.exe\r\n\r\nC:\\a.dll\r\nC:\\b.exe\r\n");
+    EXPECT_EQ(ReadFileBytes(DataFolder / "Quorvel.db"),
+              "C:\\b.exe\r\n\r\nC:\\a.dll\r\nC:\\b.exe\r\n");
     EXPECT_EQ(LoadFileList(Exe), List);
     EXPECT_EQ(LogFilePath(Exe), Expected + "Quorvel.log");
 }
@@ -101,7 +91,7 @@ TEST_F(Portable, FileListReadsEveryLineEnd) {
     };
     const auto Path = (Sandbox.Scratch / "list.db").string();
     for (const auto& C : Cases) {
-        WriteAll(Path, C.Text);
+        WriteFileBytes(Path, C.Text);
         EXPECT_EQ(LoadFileListFile(Path), C.Lines);
     }
     EXPECT_TRUE(LoadFileListFile((Sandbox.Scratch / "missing.db").string()).empty());
@@ -118,27 +108,26 @@ TEST_F(Portable, FailedListSaveRaisesAndKeepsThePreviousFile) {
     } catch (const EOSError& Error) {
         EXPECT_NE(std::string(Error.what()).find("list.db"), std::string::npos);
     }
-    EXPECT_EQ(ReadAll(Path), "old\r\n");
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Sandbox.Scratch / "lists"))
-        Names.push_back(Entry.path().filename().string());
-    EXPECT_EQ(Names, std::vector<std::string>{"list.db"}) << "no temporary file is left";
+    EXPECT_EQ(ReadFileBytes(Path), "old\r\n");
+    EXPECT_EQ(FolderEntries(Sandbox.Scratch / "lists"), std::vector<std::string>{"list.db"})
+        << "no temporary file is left";
 }
 
 TEST_F(Portable, InstalledUseNeverTouchesSettingsIni) {
     AddUninstallEntry(false, "Tandrel Quorvel_is1", "Tandrel Quorvel 2.1.1");
-    WriteAll(Ini, "[Settings]\r\nSignTool=from-ini\r\n");
+    WriteFileBytes(Ini, "[Settings]\r\nSignTool=from-ini\r\n");
     WriteSetting("SignTool", "from-registry");
     Run({"C:\\x.exe"});
     EXPECT_EQ(ReadSetting("SignTool"), "from-registry");
-    EXPECT_EQ(ReadAll(Ini), "[Settings]\r\nSignTool=from-ini\r\n");
+    EXPECT_EQ(ReadFileBytes(Ini), "[Settings]\r\nSignTool=from-ini\r\n");
     EXPECT_EQ(MakerValueText(), Exe);
     EXPECT_EQ(LoadFileList(Exe), std::vector<std::string>{"C:\\x.exe"}); // the list survives
 }
 
 TEST_F(Portable, RoundTripThroughSettingsIni) {
-    WriteAll(Ini, "[Settings]\r\nSignTool=C:\\sdk\\signtool.exe\r\nUnknownName=kept\r\n"
-                  "CertDigest=1\r\n[Settings_DWORD]\r\nCount=$10\r\nAll=-1\r\nCertDigest=7\r\n");
+    WriteFileBytes(Ini,
+                   "[Settings]\r\nSignTool=C:\\sdk\\signtool.exe\r\nUnknownName=kept\r\n"
+                   "CertDigest=1\r\n[Settings_DWORD]\r\nCount=$10\r\nAll=-1\r\nCertDigest=7\r\n");
     ImportPortableSettings(Exe);
     EXPECT_EQ(ReadSetting("SignTool"), "C:\\sdk\\signtool.exe");
     EXPECT_EQ(ReadSetting("UnknownName"), "kept");
@@ -184,7 +173,7 @@ TEST_F(Portable, RoundTripThroughSettingsIni) {
 // DebugMode brought in as a number: no text "1", so the switch is off, and
 // the close runs to its end instead of stopping at the read on every close.
 TEST_F(Portable, DebugModeAsADwordLeavesTheSwitchOffAndTheCloseCompletes) {
-    WriteAll(Ini, "[Settings]\r\nSignTool=x\r\n[Settings_DWORD]\r\nDebugMode=1\r\n");
+    WriteFileBytes(Ini, "[Settings]\r\nSignTool=x\r\n[Settings_DWORD]\r\nDebugMode=1\r\n");
     ASSERT_NO_THROW(Run({"C:\\x.exe"}));
     EXPECT_FALSE(fs::exists(DataFolder));
     EXPECT_FALSE(KeyExists(ProductKeyPath));
@@ -197,12 +186,12 @@ TEST_F(Portable, FirstPortableRunWithoutSettingsIniCreatesKeyThenFile) {
     EXPECT_TRUE(KeyExists(ProductKeyPath));
     WriteSetting("TimeStampURL", "http://ts.example");
     FinishPortableUse(Exe);
-    EXPECT_EQ(ReadAll(Ini), "[Settings]\r\nTimeStampURL=http://ts.example\r\n");
+    EXPECT_EQ(ReadFileBytes(Ini), "[Settings]\r\nTimeStampURL=http://ts.example\r\n");
     EXPECT_FALSE(KeyExists(ProductKeyPath));
 }
 
 TEST_F(Portable, ExportFailureKeepsTheRegistry) {
-    WriteAll(Ini, "[Settings]\r\nSignTool=old\r\n");
+    WriteFileBytes(Ini, "[Settings]\r\nSignTool=old\r\n");
     ImportPortableSettings(Exe);
     WriteSetting("SignTool", "new");
     RecordRunningExecutable(Exe);
@@ -212,7 +201,7 @@ TEST_F(Portable, ExportFailureKeepsTheRegistry) {
     }
     EXPECT_EQ(ReadSetting("SignTool"), "new");
     EXPECT_EQ(MakerValueText(), Exe);
-    EXPECT_EQ(ReadAll(Ini), "[Settings]\r\nSignTool=old\r\n");
+    EXPECT_EQ(ReadFileBytes(Ini), "[Settings]\r\nSignTool=old\r\n");
 }
 
 TEST_F(Portable, DebugModeKeepsTheDataFolderAndTheCleanUpStillRuns) {
@@ -238,8 +227,8 @@ TEST_F(Portable, FallbackToTheProgramFolderDeletesNothingThere) {
     if (!Sandbox.BreakAppData())
         GTEST_SKIP() << "the application-data folder cannot be taken away here";
     EXPECT_EQ(GetDataFolder(Exe, "Quorvel"), ProgramFolderOf(Exe));
-    WriteAll(Sandbox.Scratch / "prog" / "Quorvel.exe", "program");
-    WriteAll(Ini, "[Settings]\r\nSignTool=x\r\n");
+    WriteFileBytes(Sandbox.Scratch / "prog" / "Quorvel.exe", "program");
+    WriteFileBytes(Ini, "[Settings]\r\nSignTool=x\r\n");
     Run({"C:\\x.exe"});
     EXPECT_TRUE(fs::exists(Sandbox.Scratch / "prog" / "Quorvel.exe"));
     EXPECT_TRUE(fs::exists(Sandbox.Scratch / "prog" / "Quorvel.db"));
@@ -278,9 +267,9 @@ TEST_F(Portable, VirtualStoreShadowLosesItsSpkFilesOnly) {
         GetSpecialFolder(CSIDL_LOCAL_APPDATA_NUMBER) + TStoreSandbox::Separator + "VirtualStore" +
         TStoreSandbox::Separator + ProgramFolder.substr(TStoreSandbox::Separator == '/' ? 1 : 3);
     fs::create_directories(fs::path(Shadow) / "cache.SPK");
-    WriteAll(fs::path(Shadow) / "a.spk", "x");
-    WriteAll(fs::path(Shadow) / "keep.txt", "x");
-    WriteAll(fs::path(Shadow) / "cache.SPK" / "b.SPK", "x");
+    WriteFileBytes(fs::path(Shadow) / "a.spk", "x");
+    WriteFileBytes(fs::path(Shadow) / "keep.txt", "x");
+    WriteFileBytes(fs::path(Shadow) / "cache.SPK" / "b.SPK", "x");
     EXPECT_EQ(CleanProgramVirtualStore(Exe), Shadow);
     EXPECT_FALSE(fs::exists(fs::path(Shadow) / "a.spk"));
     EXPECT_FALSE(fs::exists(fs::path(Shadow) / "cache.SPK"));
@@ -291,9 +280,9 @@ TEST_F(Portable, VirtualStoreShadowLosesItsSpkFilesOnly) {
 TEST_F(Portable, DeleteAllRemovesReadOnlyFilesAndNestedFolders) {
     const auto Folder = Sandbox.Scratch / "data";
     fs::create_directories(Folder / "sub" / "deeper");
-    WriteAll(Folder / "ro.txt", "x");
-    WriteAll(Folder / "noext", "x");
-    WriteAll(Folder / "sub" / "deeper" / "f.db", "x");
+    WriteFileBytes(Folder / "ro.txt", "x");
+    WriteFileBytes(Folder / "noext", "x");
+    WriteFileBytes(Folder / "sub" / "deeper" / "f.db", "x");
     fs::permissions(Folder / "ro.txt", fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_TRUE(DeleteFilesByExtension(Folder.string(), "*"));
     EXPECT_FALSE(fs::exists(Folder));
@@ -307,6 +296,6 @@ TEST(UnicodeUtils, FolderTestAndCreation) {
     EXPECT_TRUE(WideCreateDirectory(Folder));
     EXPECT_FALSE(WideCreateDirectory(Folder)); // already there
     EXPECT_TRUE(WideDirectoryExists(Folder));
-    WriteAll(Sandbox.Scratch / "file", "x");
+    WriteFileBytes(Sandbox.Scratch / "file", "x");
     EXPECT_FALSE(WideDirectoryExists((Sandbox.Scratch / "file").string()));
 }

@@ -3,15 +3,11 @@
 // text functions, which must agree with it on both platforms.
 #include "settings/ProfileFile.h"
 #include "settings/ProfileText.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 struct TWrite {
@@ -87,32 +83,17 @@ const TNamesCase NamesCases[] = {
     {"", "Settings", {}},
 };
 
-class TempFile {
-public:
-    TempFile() {
-        std::random_device Random;
-        Folder = fs::temp_directory_path() / ("quorvel-ini-" + std::to_string(Random()));
-        fs::create_directories(Folder);
-        Path = (Folder / "settings.ini").string();
-    }
-    ~TempFile() {
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
-    }
+// settings.ini in a private folder; Set(nullptr) leaves no file there.
+struct TempFile {
     void Set(const char* Text) {
-        fs::remove(Path);
+        std::filesystem::remove(Path);
         if (Text)
-            std::ofstream(Path, std::ios::binary) << Text;
+            WriteFileBytes(Path, Text);
     }
     void Set(const std::string& Text) { Set(Text.c_str()); }
-    std::string Get() const {
-        std::ifstream In(Path, std::ios::binary);
-        std::stringstream Text;
-        Text << In.rdbuf();
-        return Text.str();
-    }
-    fs::path Folder;
-    std::string Path;
+    std::string Get() const { return ReadFileBytes(Path); }
+    TTempFolder Folder;
+    std::string Path = Folder / "settings.ini";
 };
 } // namespace
 
@@ -145,7 +126,7 @@ TEST(ProfileRead, PlatformLayerAndOwnTextAgree) {
     std::string Own;
     ProfileTextRead(LongFile, "S", "Long", Own);
     EXPECT_EQ(Own, LongValue.substr(0, 2047));
-    EXPECT_EQ(ProfileReadString((File.Folder / "missing.ini").string(), "S", "A", "dflt"), "dflt");
+    EXPECT_EQ(ProfileReadString(File.Folder / "missing.ini", "S", "A", "dflt"), "dflt");
 }
 
 TEST(ProfileRead, SectionNamesInFileOrder) {

@@ -4,6 +4,8 @@
 // or in a user's prefix, it would destroy an installed copy's data.
 #pragma once
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <windows.h>
 
 #include <shlobj.h>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -116,16 +117,20 @@ inline std::filesystem::path DataFolder() {
     return std::filesystem::path(SpecialFolder(CSIDL_APPDATA)) / "Tandrel" / "Quorvel";
 }
 
+// What the file holds now; empty while it is missing or cannot be read yet
+// (another program may still be writing it), for tests that poll.
 inline std::string ReadAll(const std::filesystem::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
+    try {
+        return ReadFileBytes(Path);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
 }
 
+// Makes the folders on the way.
 inline void WriteAll(const std::filesystem::path& Path, const std::string& Text) {
     std::filesystem::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Text;
+    WriteFileBytes(Path, Text);
 }
 
 // Leaves no trace of a run of the program for the user of the prefix.
