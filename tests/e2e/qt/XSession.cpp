@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -96,43 +94,26 @@ TRunningProgram::TRunningProgram(const std::vector<std::string>& Argv,
     std::vector<std::string> Env;
     for (const auto& [Name, Value] : Environment)
         Env.push_back(Name + "=" + Value);
-    std::vector<char*> EnvP, ArgP;
+    std::vector<char*> EnvP;
     for (std::string& Entry : Env)
         EnvP.push_back(Entry.data());
     EnvP.push_back(nullptr);
-    for (const std::string& Arg : Argv)
-        ArgP.push_back(const_cast<char*>(Arg.c_str()));
-    ArgP.push_back(nullptr);
-    Pid = fork();
-    if (Pid == 0) {
-        execvpe(ArgP[0], ArgP.data(), EnvP.data());
-        _exit(127);
-    }
-}
-
-TRunningProgram::~TRunningProgram() {
-    if (Pid > 0) {
-        kill(Pid, SIGKILL);
-        int Status = 0;
-        while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    TSpawnRequest Request;
+    Request.Program = Argv.at(0);
+    Request.Argv = Argv;
+    Request.SearchPath = true;
+    Request.Environment = EnvP.data();
+    // A program that cannot start leaves Child empty: WaitForExit answers -1.
+    SpawnProcess(Request, Child);
 }
 
 int TRunningProgram::WaitForExit() {
-    if (Pid <= 0)
-        return -1;
-    int Status = 0;
-    bool Ended = false;
+    std::optional<int> Status;
     WaitUntil([&] {
-        const pid_t Done = waitpid(Pid, &Status, WNOHANG);
-        Ended = Done == Pid || (Done < 0 && errno != EINTR);
-        return Ended;
+        Status = Child.WaitIfEnded();
+        return Status.has_value() || !Child.Running();
     });
-    if (!Ended)
-        return -1;
-    Pid = -1;
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return Status && WIFEXITED(*Status) ? WEXITSTATUS(*Status) : -1;
 }
 
 TMainWindowDriver::TMainWindowDriver(TXWindow Window) : Main(std::move(Window)) {

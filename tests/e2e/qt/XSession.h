@@ -4,6 +4,8 @@
 // xclip. Every wait polls with a generous bound.
 #pragma once
 
+#include "core/ChildProcess_posix.h"
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -44,7 +46,6 @@ class TRunningProgram {
 public:
     TRunningProgram(const std::vector<std::string>& Argv,
                     const std::map<std::string, std::string>& Environment);
-    ~TRunningProgram();
     TRunningProgram(const TRunningProgram&) = delete;
     TRunningProgram& operator=(const TRunningProgram&) = delete;
 
@@ -53,7 +54,7 @@ public:
     int WaitForExit();
 
 private:
-    pid_t Pid = -1;
+    TChildProcess Child;
 };
 
 // The main window as the design places its controls: points are in the
