@@ -21,23 +21,19 @@ protected:
         Missing = TSoftHsmToken::MissingPrerequisite();
         if (!Missing.empty())
             return;
-        Folder = std::make_unique<TTempFolder>();
-        Pki = std::make_unique<TTestPki>(Folder->Path(), "Test-Pass#1");
-        Token = std::make_unique<TSoftHsmToken>(Folder->Path(), "Quorvel Store Test", "4711");
         // A code-signing certificate, one for timestamps only, and the CA
         // with no key on the token.
-        Token->Import(Pki->Folder + "/signer.key", Pki->Folder + "/signer.crt", "01");
-        Token->Import(Pki->TsaKey, Pki->TsaCert, "0a0b");
-        Token->Import({}, Pki->CaCert, "03");
+        Signer = std::make_unique<TSignerToken>("Quorvel Store Test", "4711", "01");
+        Signer->Token.Import(Signer->Pki.TsaKey, Signer->Pki.TsaCert, "0a0b");
+        Signer->Token.Import({}, Signer->Pki.CaCert, "03");
+        Pki = &Signer->Pki;
     }
-    static void TearDownTestSuite() {
-        Token.reset();
-        Pki.reset();
-        Folder.reset();
-    }
+    static void TearDownTestSuite() { Signer.reset(); }
+    // The store's listing and lookup on a real token are tested nowhere
+    // else: scripts/test installs the tools, so a missing one fails.
     void SetUp() override {
         if (!Missing.empty())
-            GTEST_SKIP() << Missing;
+            FAIL() << Missing << " (install the packages of scripts/lib/common.sh)";
     }
 
     static const TStoreCertificate* FindIn(const std::vector<TStoreCertificate>& List,
@@ -49,9 +45,8 @@ protected:
     }
 
     static inline std::string Missing;
-    static inline std::unique_ptr<TTempFolder> Folder;
-    static inline std::unique_ptr<TTestPki> Pki;
-    static inline std::unique_ptr<TSoftHsmToken> Token;
+    static inline std::unique_ptr<TSignerToken> Signer;
+    static inline const TTestPki* Pki = nullptr;
 };
 
 TEST_F(CertStoreOnToken, ListsCertificatesWithAKeyAndDescribesThem) {

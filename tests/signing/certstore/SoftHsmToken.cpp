@@ -82,3 +82,11 @@ std::string OpenSslThumbprint(const std::string& CertPem) {
             Hex += Result.Output[I];
     return Hex;
 }
+
+TSignerToken::TSignerToken(const std::string& Label, const std::string& Pin,
+                           const std::string& IdHex)
+    : Pki(Folder.Path(), "Test-Pass#1"), Token(Folder.Path(), Label, Pin),
+      SignerKey(Pki.Folder + "/signer.key"), SignerCert(Pki.Folder + "/signer.crt"),
+      Thumbprint(OpenSslThumbprint(SignerCert)) {
+    Token.Import(SignerKey, SignerCert, IdHex);
+}

@@ -4,6 +4,9 @@
 // token's lifetime.
 #pragma once
 
+#include "tests/fixtures/TempFolder.h"
+#include "tests/fixtures/TestPki.h"
+
 #include <string>
 
 class TSoftHsmToken {
@@ -37,3 +40,22 @@ private:
 
 // The certificate's SHA-1 thumbprint as openssl prints it, colons dropped.
 std::string OpenSslThumbprint(const std::string& CertPem);
+
+// What a suite that signs with a key on a token shares: a private folder,
+// the test PKI, and a token holding the signer's key and certificate under
+// the object id IdHex. Suites make it once (check MissingPrerequisite first)
+// and fail every test when it could not be made: scripts/test installs all
+// it needs, so a skip would only hide that signing on a token went untested.
+class TSignerToken {
+public:
+    // Throws std::runtime_error when a step fails.
+    TSignerToken(const std::string& Label, const std::string& Pin, const std::string& IdHex);
+    TSignerToken(const TSignerToken&) = delete;
+    TSignerToken& operator=(const TSignerToken&) = delete;
+
+    TTempFolder Folder;
+    TTestPki Pki;
+    TSoftHsmToken Token;
+    const std::string SignerKey, SignerCert; // PEM files of the signer
+    const std::string Thumbprint;            // the signer's, 40 hex digits
+};

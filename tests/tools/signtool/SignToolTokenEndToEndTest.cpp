@@ -53,17 +53,11 @@ protected:
             Missing = "No test images: " + Files.PeMissing;
         if (!Missing.empty())
             return;
-        Folder = std::make_unique<TTempFolder>();
-        Pki = std::make_unique<TTestPki>(Folder->Path(), "Test-Pass#1");
-        Token = std::make_unique<TSoftHsmToken>(Folder->Path(), "Quorvel Signing Token", Pin);
-        Token->Import(Pki->Folder + "/signer.key", Pki->Folder + "/signer.crt", "5a01");
-        Thumbprint = OpenSslThumbprint(Pki->Folder + "/signer.crt");
+        Signer = std::make_unique<TSignerToken>("Quorvel Signing Token", Pin, "5a01");
+        Pki = &Signer->Pki;
+        Thumbprint = Signer->Thumbprint;
     }
-    static void TearDownTestSuite() {
-        Token.reset();
-        Pki.reset();
-        Folder.reset();
-    }
+    static void TearDownTestSuite() { Signer.reset(); }
     // These runs are the proof that signing works for real: scripts/test
     // installs every tool they need, so a missing one fails rather than
     // passing unnoticed as a skip.
@@ -96,9 +90,8 @@ protected:
     }
 
     static inline std::string Missing, Thumbprint;
-    static inline std::unique_ptr<TTempFolder> Folder;
-    static inline std::unique_ptr<TTestPki> Pki;
-    static inline std::unique_ptr<TSoftHsmToken> Token;
+    static inline std::unique_ptr<TSignerToken> Signer;
+    static inline const TTestPki* Pki = nullptr;
     TTempFolder Work;
 };
 
