@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -144,7 +145,13 @@ TQtMainForm::TQtMainForm(QWidget* Parent) : QMainWindow(Parent) {
     JvImgBtn2 = PictureButton(CertificateGroup, ":/quorvel/certificate.ico", 5, 14);
     certifpath_txt = Place(new QLineEdit(CertificateGroup), 56, 20, 201, 21);
     certifpath_txt->setReadOnly(true);
-    browsecert_btn = Button(CertificateGroup, "Browse", 264, 16, 75, 25);
+    browsecert_btn =
+        Place(new TSplitButton(QStringLiteral("Browse"), CertificateGroup), 264, 16, 75, 25);
+    browsecert_btn->setObjectName(QStringLiteral("browsecert_btn"));
+    browsecert_mnu = new QMenu(browsecert_btn);
+    browsecertfile_item = browsecert_mnu->addAction(QStringLiteral("File\u2026"));
+    browsecertstore_item = browsecert_mnu->addAction(QStringLiteral("Certificate store\u2026"));
+    browsecert_btn->setMenu(browsecert_mnu);
     JvImgBtn3 = PictureButton(CertificateGroup, ":/quorvel/keys.ico", 5, 54);
     password_txt = Place(new QLineEdit(CertificateGroup), 56, 60, 145, 21);
     password_txt->setEchoMode(QLineEdit::Password);

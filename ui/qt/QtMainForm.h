@@ -2,6 +2,8 @@
 // No behaviour lives here: TQtMainView connects the widgets to the controller.
 #pragma once
 
+#include "ui/qt/QtSplitButton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -79,7 +81,12 @@ public:
     QGroupBox* CertificateGroup;
     QToolButton* JvImgBtn2;
     QLineEdit* certifpath_txt;
-    QPushButton* browsecert_btn;
+    // "Browse": its face chooses a .pfx file; its arrow's menu offers the
+    // same ("File…") and the certificate store ("Certificate store…").
+    TSplitButton* browsecert_btn;
+    QMenu* browsecert_mnu;
+    QAction* browsecertfile_item;
+    QAction* browsecertstore_item;
     QToolButton* JvImgBtn3;
     QLineEdit* password_txt;
     QCheckBox* password_chk;

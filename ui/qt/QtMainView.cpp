@@ -5,6 +5,7 @@
 #include "ui/U_MainDlg.h"
 #include "ui/U_TaskBarProgressUnit.h"
 #include "ui/qt/LauncherTaskbarPort.h"
+#include "ui/qt/QtCertificatePicker.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -51,7 +52,9 @@ void TQtMainView::Attach(TMainDlg& Dlg) {
     Controller = &Dlg;
     UiDispatcher.OnError = [&Dlg](const std::exception& Error) { Dlg.HandleException(Error); };
     ForwardSignal(browsesign_btn, &QPushButton::clicked, &TMainDlg::browsesign_btnClick);
-    ForwardSignal(browsecert_btn, &QPushButton::clicked, &TMainDlg::browsecert_btnClick);
+    ForwardSignal(browsecert_btn, &QAbstractButton::clicked, &TMainDlg::browsecert_btnClick);
+    ForwardSignal(browsecertfile_item, &QAction::triggered, &TMainDlg::browsecert_btnClick);
+    ForwardSignal(browsecertstore_item, &QAction::triggered, &TMainDlg::browsecertstore_itemClick);
     ForwardSignal(downloadSDK_lbl, &TClickLabel::clicked, &TMainDlg::downloadSDK_lblClick);
     ForwardSignal(timestamp_chk, &QCheckBox::clicked, &TMainDlg::timestamp_chkClick);
     ForwardSignal(timestamp_txt, &QComboBox::editTextChanged, &TMainDlg::timestamp_txtChange);
@@ -311,6 +314,14 @@ std::optional<std::string> TQtMainView::ExecuteOpenDialog(const std::string& Fil
         return std::nullopt;
     LastFileName = FileName;
     return ToText(FileName);
+}
+
+std::optional<std::string>
+TQtMainView::ChooseStoreCertificate(const std::vector<TStoreCertificate>& Certificates) {
+    TQtCertificatePicker Picker(Certificates, this);
+    if (Picker.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Picker.Chosen();
 }
 
 void TQtMainView::ShowMessage(const std::string& Text) {

@@ -54,6 +54,8 @@ public:
     void SetProgressBarPosition(int Position) override;
     void SetCheckForUpdateEnabled(bool Enabled) override;
     std::optional<std::string> ExecuteOpenDialog(const std::string& Filter) override;
+    std::optional<std::string>
+    ChooseStoreCertificate(const std::vector<TStoreCertificate>& Certificates) override;
     void ShowMessage(const std::string& Text) override;
     void OpenAddress(const std::string& Address) override;
     void OpenAddressEx(const std::string& Address) override;
