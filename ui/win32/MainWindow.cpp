@@ -6,6 +6,7 @@
 #include "ui/OpenDialogStart.h"
 #include "ui/U_MainDlg.h"
 #include "ui/U_TaskBarProgressUnit.h"
+#include "ui/win32/BatchWindow.h"
 #include "ui/win32/MainLayout.h"
 #include "ui/win32/ResourceIds.h"
 #include "ui/win32/UiFont.h"
@@ -120,6 +121,8 @@ TMainWindow::TMainWindow(HINSTANCE Instance, IWin32Desktop& Desktop) : Desktop(D
 
     CreateControls();
     FillLists();
+    // Files dropped anywhere on the window go to the list.
+    DragAcceptFiles(Window.get(), TRUE);
     PostedWork = std::make_unique<TWindowDispatcher>(
         [this](std::exception_ptr Error) { ReportError(Error); });
     // Only a finished object handles messages: should a step above fail, the
@@ -209,6 +212,12 @@ void TMainWindow::FitPathColumn() {
 bool TMainWindow::TranslateKeys(MSG& Message) {
     if (!Window)
         return false;
+    // Esc stops a batch, and only that: left to the dialog keys, the log
+    // pane (a multi-line edit) would close the window on it.
+    if (IsStopKey(Window.get(), Message)) {
+        Forward(&TMainDlg::CancelKeyPress);
+        return true;
+    }
     if (Accelerators && TranslateAcceleratorA(Window.get(), Accelerators.get(), &Message))
         return true;
     return IsDialogMessageA(Window.get(), &Message) != FALSE;
@@ -257,6 +266,17 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
         const auto* Header = reinterpret_cast<const NMHDR*>(LParam);
         if (Header->idFrom == IDC_LST && Header->code == NM_DBLCLK)
             Forward(&TMainDlg::lstDblClick);
+        return 0;
+    }
+    case WM_INITMENUPOPUP:
+        // The stored count, as it is now (the store is ready after start-up).
+        if (Controller && reinterpret_cast<HMENU>(WParam) == GetSubMenu(GetMenu(Self), 0))
+            Controller->Guard([this] { SetFilesAtOnce(Controller->FilesAtOnce()); });
+        return 0;
+    case WM_DROPFILES: {
+        const std::vector<std::string> Paths = TakeDroppedPaths(reinterpret_cast<HDROP>(WParam));
+        if (Controller && Setting == 0)
+            Controller->Guard([this, &Paths] { Controller->lstDropFiles(Paths); });
         return 0;
     }
     case WM_ACTIVATEAPP:
@@ -382,6 +402,16 @@ void TMainWindow::OnCommand(int Id, int Code) {
     case IDC_SIGN_BTN:
     case IDOK: // Enter, when no button has the focus
         return Forward(&TMainDlg::sign_btnClick);
+    case IDM_SIGNFAILEDAGAIN:
+        return Forward(&TMainDlg::SignFailedAgain1Click);
+    case IDM_FILESATONCE1:
+    case IDM_FILESATONCE2:
+    case IDM_FILESATONCE4:
+    case IDM_FILESATONCE8:
+        if (Controller && Setting == 0)
+            Controller->Guard(
+                [this, Id] { Controller->FilesAtOnceClick(FilesAtOnceOfCommand(Id)); });
+        return;
     case IDM_QUIT:
         return Forward(&TMainDlg::Quit1Click);
     case IDM_OPENLOG:
@@ -610,6 +640,23 @@ std::optional<std::string> TMainWindow::ExecuteOpenDialog(const std::string& Fil
         return std::nullopt;
     LastOpenFileName = FileName;
     return FileName;
+}
+
+std::vector<std::string> TMainWindow::ExecuteOpenDialogFiles(const std::string& Filter) {
+    std::string FileName = OpenDialogStartName(LastOpenFileName, Filter);
+    std::vector<std::string> Chosen =
+        Desktop.OpenFiles(Window.get(), ToDialogFilter(Filter), FileName);
+    if (!Chosen.empty())
+        LastOpenFileName = FileName;
+    return Chosen;
+}
+
+void TMainWindow::SetBatchRunning(bool Running) {
+    ShowBatchRunning(Window.get(), Running);
+}
+
+void TMainWindow::SetFilesAtOnce(int Count) {
+    TickFilesAtOnce(GetMenu(Window.get()), Count);
 }
 
 void TMainWindow::ShowMessage(const std::string& Text) {

@@ -66,6 +66,9 @@ public:
     void SetProgressBarPosition(int Position) override;
     void SetCheckForUpdateEnabled(bool Enabled) override;
     std::optional<std::string> ExecuteOpenDialog(const std::string& Filter) override;
+    std::vector<std::string> ExecuteOpenDialogFiles(const std::string& Filter) override;
+    void SetBatchRunning(bool Running) override;
+    void SetFilesAtOnce(int Count) override;
     void ShowMessage(const std::string& Text) override;
     void OpenAddress(const std::string& Address) override;
     void OpenAddressEx(const std::string& Address) override;

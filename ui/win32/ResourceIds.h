@@ -25,6 +25,13 @@
 #define IDM_ABOUT 213
 #define IDM_BUGREPORT 214
 #define IDM_CHANGELOG 215
+// The File menu's batch entries: the radio entries "Sign up to 1/2/4/8 files
+// at once" (consecutive, for CheckMenuRadioItem) and "Sign failed files again".
+#define IDM_SIGNFAILEDAGAIN 230
+#define IDM_FILESATONCE1 231
+#define IDM_FILESATONCE2 232
+#define IDM_FILESATONCE4 233
+#define IDM_FILESATONCE8 234
 
 // Controls of the main window.
 #define IDC_SIGNTOOL_GRP 300

@@ -12,9 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -59,6 +65,17 @@ protected:
         Drive::ReleaseCtrl();
         EXPECT_TRUE(Used);
         Pump();
+    }
+    // Pumps until Ready holds; the batch's files run on worker threads.
+    bool PumpUntil(const std::function<bool()>& Ready) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!Ready()) {
+            if (std::chrono::steady_clock::now() > Deadline)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        }
+        return true;
     }
     int Count(const std::string& Call) const {
         return static_cast<int>(std::count(Services.Calls.begin(), Services.Calls.end(), Call));
@@ -359,6 +376,7 @@ TEST_F(MainWindowTest, EnterSignsTheListAndShowsStatusesPaneAndSummary) {
 
     SetFocus(Ctl(IDC_PASSWORD_TXT));
     Press(Ctl(IDC_PASSWORD_TXT), VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !Desktop.Boxes.empty(); }));
 
     EXPECT_EQ(Services.CommandLines.size(), 2u);
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 0), ssSigned);
@@ -373,6 +391,183 @@ TEST_F(MainWindowTest, EnterSignsTheListAndShowsStatusesPaneAndSummary) {
     EXPECT_EQ(Desktop.Boxes[0].Style, static_cast<UINT>(MB_OK));
     EXPECT_EQ(SendMessageA(Ctl(IDC_PB), PBM_GETRANGE, FALSE, 0), 1);
     EXPECT_EQ(SendMessageA(Ctl(IDC_PB), PBM_GETPOS, 0, 0), 0);
+}
+
+// A signing tool that holds every file until the test lets them all go.
+class THeldTool {
+public:
+    std::uint32_t operator()(const std::string& CommandLine, std::string& Output) {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        ++Started;
+        Changed.wait(Lock, [&] { return Released; });
+        Output += "Successfully signed: " + CommandLine.substr(CommandLine.rfind(' ') + 1) + "\r\n";
+        return 0;
+    }
+    int StartedCount() {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        return Started;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        Released = true;
+        Changed.notify_all();
+    }
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Started = 0;
+    bool Released = false;
+};
+
+// A drop of Paths as the shell hands it over: a DROPFILES block in movable
+// memory, which the window finishes (frees).
+HDROP DropOf(const std::vector<std::string>& Paths) {
+    std::string Names;
+    for (const std::string& Path : Paths)
+        Names += Path + '\0';
+    Names += '\0';
+    HGLOBAL Memory = GlobalAlloc(GHND, sizeof(DROPFILES) + Names.size());
+    auto* Block = static_cast<DROPFILES*>(GlobalLock(Memory));
+    Block->pFiles = sizeof(DROPFILES);
+    std::copy(Names.begin(), Names.end(), reinterpret_cast<char*>(Block + 1));
+    GlobalUnlock(Memory);
+    return static_cast<HDROP>(Memory);
+}
+
+class MainWindowBatchTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Services.Settings["SignTool"] = "C:\\sdk\\signtool.exe";
+        Services.Settings["Certificate"] = "C:\\keys\\cert.pfx";
+        Services.ExistingFiles = {"C:\\sdk\\signtool.exe", "C:\\keys\\cert.pfx"};
+        Services.Tool = [this](const std::string& CommandLine, std::string& Output) {
+            return Held(CommandLine, Output);
+        };
+    }
+    void TearDown() override {
+        // Never leave a worker waiting, whatever failed.
+        Held.Release();
+        MainWindowTest::TearDown();
+    }
+    THeldTool Held;
+};
+
+TEST_F(MainWindowBatchTest, ABatchGreysWhatWouldChangeItReadsStopAndStopsOnEsc) {
+    Activate();
+    // Esc in the log pane (a multi-line edit, which closes a dialog on it)
+    // does nothing without a batch.
+    SetFocus(Ctl(IDC_MEMO1));
+    Press(Ctl(IDC_MEMO1), VK_ESCAPE);
+    ASSERT_TRUE(IsWindow(Main()));
+    ASSERT_FALSE(App->MainWindow.Destroyed());
+
+    Desktop.FileAnswers = {std::string("C:\\w\\1.exe"), std::string("C:\\w\\2.exe"),
+                           std::string("C:\\w\\3.exe")};
+    for (int Index = 0; Index < 3; ++Index)
+        Drive::Click(Ctl(IDC_ADD_BTN));
+    // Unticked, the server field stays grey after the batch too.
+    Drive::Click(Ctl(IDC_TIMESTAMP_CHK));
+    SetFocus(Ctl(IDC_PASSWORD_TXT));
+    Desktop.Boxes.clear();
+    Press(Ctl(IDC_PASSWORD_TXT), VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Held.StartedCount() == 1; }));
+
+    const int Greyed[] = {
+        IDC_SIGNTOOL_GRP,   IDC_SIGNTOOL_TXT,   IDC_BROWSESIGN_BTN, IDC_TIMESTAMP_GRP,
+        IDC_TIMESTAMP_CHK,  IDC_TIMESTAMP_TXT,  IDC_TIMEDIGEST_CMB, IDC_CERTIFICATE_GRP,
+        IDC_CERTIFPATH_TXT, IDC_BROWSECERT_BTN, IDC_PASSWORD_TXT,   IDC_PASSWORD_CHK,
+        IDC_CERTDIGEST_CMB, IDC_ADD_BTN,        IDC_REMOVE_BTN,     IDC_IGNORE_BTN};
+    for (const int Id : Greyed)
+        EXPECT_FALSE(IsWindowEnabled(Ctl(Id))) << Id;
+    for (const int Id : {IDC_SIGN_BTN, IDC_LST, IDC_MEMO1, IDC_CLEARLOG_BTN})
+        EXPECT_TRUE(IsWindowEnabled(Ctl(Id))) << Id;
+    // The focus left the greyed field for "Sign", so the keys still work.
+    EXPECT_EQ(GetFocus(), Ctl(IDC_SIGN_BTN));
+    EXPECT_EQ(Drive::Text(Ctl(IDC_SIGN_BTN)), "Stop");
+    const int BatchEntries[] = {IDM_SIGNFAILEDAGAIN, IDM_FILESATONCE1, IDM_FILESATONCE2,
+                                IDM_FILESATONCE4, IDM_FILESATONCE8};
+    HMENU Menu = GetMenu(Main());
+    for (const int Id : BatchEntries)
+        EXPECT_TRUE(GetMenuState(Menu, Id, MF_BYCOMMAND) & MF_GRAYED) << Id;
+    EXPECT_FALSE(GetMenuState(Menu, IDM_QUIT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetWindowLongPtrA(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    // A drop that comes anyway is refused: the batch works on the rows by place.
+    SendMessageA(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({"C:\\w\\4.exe"})), 0);
+    EXPECT_EQ(Drive::Rows(Ctl(IDC_LST)).size(), 3u);
+
+    SetFocus(Ctl(IDC_MEMO1));
+    Press(Ctl(IDC_MEMO1), VK_ESCAPE);
+    Held.Release();
+    ASSERT_TRUE(PumpUntil([&] { return !Desktop.Boxes.empty(); }));
+    EXPECT_EQ(Desktop.Boxes[0].Text,
+              "1 files signed\n\r0 warnings\n\r0 files failed\n\r2 files not signed");
+    EXPECT_EQ(Services.CommandLines.size(), 1u);
+    EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 0), ssSigned);
+    EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 1), ssPending);
+    EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 2), ssPending);
+    ASSERT_FALSE(App->MainWindow.Destroyed());
+
+    for (const int Id : Greyed)
+        EXPECT_EQ(IsWindowEnabled(Ctl(Id)) != FALSE, Id != IDC_TIMESTAMP_TXT) << Id;
+    EXPECT_EQ(Drive::Text(Ctl(IDC_SIGN_BTN)), "Sign");
+    for (const int Id : BatchEntries)
+        EXPECT_FALSE(GetMenuState(Menu, Id, MF_BYCOMMAND) & MF_GRAYED) << Id;
+    EXPECT_TRUE(GetWindowLongPtrA(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+TEST_F(MainWindowTest, TheFileMenuOffersTheBatchEntriesAndTicksTheStoredCount) {
+    Activate();
+    HMENU File = GetSubMenu(GetMenu(Main()), 0);
+    std::vector<std::string> Texts;
+    for (int Position = 0; Position < GetMenuItemCount(File); ++Position) {
+        char Text[128] = {};
+        GetMenuStringA(File, static_cast<UINT>(Position), Text, sizeof(Text), MF_BYPOSITION);
+        Texts.emplace_back(Text);
+    }
+    EXPECT_EQ(Texts,
+              (std::vector<std::string>{"Sign up to 1 files at once", "Sign up to 2 files at once",
+                                        "Sign up to 4 files at once", "Sign up to 8 files at once",
+                                        "", "Sign &failed files again", "", "&Quit"}));
+
+    const auto Ticked = [&] {
+        std::vector<int> Counts;
+        for (const auto& [Count, Id] :
+             {std::pair{1, IDM_FILESATONCE1}, std::pair{2, IDM_FILESATONCE2},
+              std::pair{4, IDM_FILESATONCE4}, std::pair{8, IDM_FILESATONCE8}}) {
+            MENUITEMINFOA Item{};
+            Item.cbSize = sizeof(Item);
+            Item.fMask = MIIM_FTYPE | MIIM_STATE;
+            GetMenuItemInfoA(File, static_cast<UINT>(Id), FALSE, &Item);
+            if (Item.fState & MFS_CHECKED) {
+                EXPECT_TRUE(Item.fType & MFT_RADIOCHECK);
+                Counts.push_back(Count);
+            }
+        }
+        return Counts;
+    };
+    // Read from the store each time the menu opens.
+    Services.Settings["FilesAtOnce"] = "4";
+    SendMessageA(Main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(File), 0);
+    EXPECT_EQ(Ticked(), std::vector<int>{4});
+    SendMessageA(Main(), WM_COMMAND, IDM_FILESATONCE2, 0);
+    EXPECT_EQ(Services.Settings["FilesAtOnce"], "2");
+    EXPECT_EQ(Ticked(), std::vector<int>{2});
+    Services.Settings["FilesAtOnce"] = "3"; // not offered: one at a time
+    SendMessageA(Main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(File), 0);
+    EXPECT_EQ(Ticked(), std::vector<int>{1});
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnTheWindowBecomeRowsAsDropped) {
+    Activate();
+    EXPECT_TRUE(GetWindowLongPtrA(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    // Not there, or no signable kind: the tool decides what it can sign.
+    SendMessageA(Main(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({"C:\\w\\a.exe", "C:\\w\\setup.msi"})), 0);
+    EXPECT_EQ(Drive::Rows(Ctl(IDC_LST)),
+              (std::vector<std::string>{"C:\\w\\a.exe", "C:\\w\\setup.msi"}));
+    EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 1), ssPending);
 }
 
 TEST_F(MainWindowTest, TabWalksTheControlsInDesignOrder) {
@@ -614,6 +809,21 @@ TEST(DialogFilterTest, BarsBecomeTheDialogsNulSeparatedPairs) {
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ToDialogFilter(Case.Bars), Case.Dialog) << Case.Bars;
+}
+
+TEST(DialogFilterTest, AMultipleChoiceBecomesFullPaths) {
+    const struct {
+        std::string Buffer;
+        std::vector<std::string> Paths;
+    } Cases[] = {
+        // One file: its full path, as the single choice gives it.
+        {Nuls("C:\\w\\a b.exe\0\0"), {"C:\\w\\a b.exe"}},
+        {Nuls("C:\\w\0a.exe\0b.dll\0\0"), {"C:\\w\\a.exe", "C:\\w\\b.dll"}},
+        {Nuls("C:\\\0a.exe\0b.dll\0\0"), {"C:\\a.exe", "C:\\b.dll"}},
+        {Nuls("\0\0"), {}},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(SplitOpenDialogChoice(Case.Buffer), Case.Paths) << Case.Buffer;
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +78,16 @@ protected:
             return App && !App->MainWindow.Destroyed() && App->MainWindow.TranslateKeys(Message);
         });
     }
+    bool PumpUntil(const std::function<bool()>& Ready) {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!Ready()) {
+            if (std::chrono::steady_clock::now() > Deadline)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        }
+        return true;
+    }
     HWND Ctl(int Id) const { return GetDlgItem(App->MainWindow.Handle(), Id); }
 
     const fs::path SdkEntry = "C:\\Program Files\\Microsoft SDKs\\Windows\\v7.1A-quorvel-test";
@@ -101,6 +113,8 @@ TEST_F(SessionTest, SignsKeepsAndRestores) {
     Drive::Click(Ctl(IDC_ADD_BTN));
     Drive::Click(Ctl(IDC_ADD_BTN));
     Drive::Click(Ctl(IDC_SIGN_BTN));
+    // The files are signed on worker threads; the summary ends the batch.
+    ASSERT_TRUE(PumpUntil([&] { return !Desktop.Boxes.empty(); }));
 
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 0), ssSigned);
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 1), ssFailed);
