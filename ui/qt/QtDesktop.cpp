@@ -88,6 +88,13 @@ bool TQtDesktop::OpenFile(QWidget* Owner, const QString& Filter, QString& FileNa
     return true;
 }
 
+QStringList TQtDesktop::OpenFiles(QWidget* Owner, const QString& Filter, QString& FileName) {
+    const QStringList Chosen = QFileDialog::getOpenFileNames(Owner, QString(), FileName, Filter);
+    if (!Chosen.isEmpty())
+        FileName = Chosen.front();
+    return Chosen;
+}
+
 void TQtDesktop::OpenAddress(const QString& Address) {
     // Tolerant parsing keeps escapes such as %28 of the documentation address.
     const QUrl Url = Address.contains(QStringLiteral(":")) ? QUrl(Address, QUrl::TolerantMode)

@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,15 @@ public:
     // holds the file chosen last (the dialog opens on it) and receives the
     // chosen file; false when the user cancels.
     virtual bool OpenFile(QWidget* Owner, const QString& Filter, QString& FileName) = 0;
+    // The same dialog letting the user choose several files (Add): their
+    // paths in the dialog's order, none when the user cancels. FileName as
+    // for OpenFile; it receives the first file chosen. A desktop without
+    // such a dialog offers one file.
+    virtual QStringList OpenFiles(QWidget* Owner, const QString& Filter, QString& FileName) {
+        if (!OpenFile(Owner, Filter, FileName))
+            return {};
+        return {FileName};
+    }
     // Opens a web page, a mail link or a file with the desktop's program for
     // it; the outcome is ignored.
     virtual void OpenAddress(const QString& Address) = 0;
@@ -35,6 +45,7 @@ class TQtDesktop : public IQtDesktop {
 public:
     int Ask(QWidget* Owner, const TQtMessage& Message) override;
     bool OpenFile(QWidget* Owner, const QString& Filter, QString& FileName) override;
+    QStringList OpenFiles(QWidget* Owner, const QString& Filter, QString& FileName) override;
     void OpenAddress(const QString& Address) override;
 };
 

@@ -9,12 +9,15 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -27,10 +30,39 @@ QString FromText(const std::string& Text) {
 std::string ToText(const QString& Text) {
     return Text.toLocal8Bit().toStdString();
 }
+
+// The local paths a drag carries; empty when it carries anything else, such
+// as a link to a web page.
+std::vector<std::string> LocalPaths(const QMimeData* Data) {
+    std::vector<std::string> Paths;
+    if (!Data || !Data->hasUrls())
+        return Paths;
+    for (const QUrl& Url : Data->urls()) {
+        if (!Url.isLocalFile())
+            return {};
+        Paths.push_back(ToText(Url.toLocalFile()));
+    }
+    return Paths;
+}
+
+// The list takes a copy of the names only. Accepting a move would tell a file
+// manager that the files went here, and it would delete them.
+bool TakeAsCopyOrLink(QDropEvent& Event) {
+    for (const Qt::DropAction Action : {Qt::CopyAction, Qt::LinkAction})
+        if (Event.possibleActions() & Action) {
+            Event.setDropAction(Action);
+            Event.accept();
+            return true;
+        }
+    Event.ignore();
+    return false;
+}
 } // namespace
 
 TQtMainView::TQtMainView(IQtDesktop& Desktop) : Desktop(Desktop) {
     lst->viewport()->installEventFilter(this);
+    lst->setAcceptDrops(true);
+    lst->viewport()->setAcceptDrops(true);
     Memo1->setPlainText(QStringLiteral("\n"));
 }
 
@@ -142,7 +174,40 @@ bool TQtMainView::eventFilter(QObject* Watched, QEvent* Event) {
         Forward(&TMainDlg::lstDblClick);
         return true;
     }
+    if (Watched == lst->viewport() && ListDragEvent(Event))
+        return true;
     return TQtMainForm::eventFilter(Watched, Event);
+}
+
+bool TQtMainView::ListDragEvent(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A drag enter event is also a drag move event.
+        auto* Drag = static_cast<QDragMoveEvent*>(Event);
+        if (Controller && !Controller->BatchRunning() && !LocalPaths(Drag->mimeData()).empty())
+            TakeAsCopyOrLink(*Drag);
+        else
+            Drag->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+        return true;
+    case QEvent::Drop: {
+        auto* Drop = static_cast<QDropEvent*>(Event);
+        const std::vector<std::string> Paths = LocalPaths(Drop->mimeData());
+        if (!Controller || Controller->BatchRunning() || Paths.empty()) {
+            Drop->ignore();
+            return true;
+        }
+        if (!TakeAsCopyOrLink(*Drop))
+            return true;
+        Controller->Guard([this, &Paths] { Controller->lstDropFiles(Paths); });
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 int TQtMainView::ShowMessageBox(const std::string& Text, const std::string& Caption,
@@ -306,14 +371,29 @@ void TQtMainView::SetCheckForUpdateEnabled(bool Enabled) {
     Checkforupdate1->setEnabled(Enabled);
 }
 
-std::optional<std::string> TQtMainView::ExecuteOpenDialog(const std::string& Filter) {
+QString TQtMainView::OpenDialogStart(const std::string& Filter) const {
     // The one shared dialog remembers the last choice, but offers it only
     // where the filter shows it: a certificate is never the Add default.
-    QString FileName = FromText(OpenDialogStartName(ToText(LastFileName), Filter));
+    return FromText(OpenDialogStartName(ToText(LastFileName), Filter));
+}
+
+std::optional<std::string> TQtMainView::ExecuteOpenDialog(const std::string& Filter) {
+    QString FileName = OpenDialogStart(Filter);
     if (!Desktop.OpenFile(this, QtFileFilter(Filter), FileName))
         return std::nullopt;
     LastFileName = FileName;
     return ToText(FileName);
+}
+
+std::vector<std::string> TQtMainView::ExecuteOpenDialogFiles(const std::string& Filter) {
+    QString FileName = OpenDialogStart(Filter);
+    const QStringList Chosen = Desktop.OpenFiles(this, QtFileFilter(Filter), FileName);
+    std::vector<std::string> Paths;
+    for (const QString& Path : Chosen)
+        Paths.push_back(ToText(Path));
+    if (!Paths.empty())
+        LastFileName = FileName;
+    return Paths;
 }
 
 std::optional<std::string>

@@ -54,6 +54,7 @@ public:
     void SetProgressBarPosition(int Position) override;
     void SetCheckForUpdateEnabled(bool Enabled) override;
     std::optional<std::string> ExecuteOpenDialog(const std::string& Filter) override;
+    std::vector<std::string> ExecuteOpenDialogFiles(const std::string& Filter) override;
     std::optional<std::string>
     ChooseStoreCertificate(const std::vector<TStoreCertificate>& Certificates) override;
     void ShowMessage(const std::string& Text) override;
@@ -82,6 +83,11 @@ private:
     void ForwardSignal(TSender* Sender, TSignal Signal, void (TMainDlg::*Handler)());
     void Activated();
     QLineEdit* LineEditOf(TMainField Field) const;
+    // The file name the shared dialog opens on for Filter.
+    QString OpenDialogStart(const std::string& Filter) const;
+    // A drag over the list or its drop: files and folders of this machine
+    // only, and never while a batch runs.
+    bool ListDragEvent(QEvent* Event);
 
     IQtDesktop& Desktop;
     TQtDispatcher UiDispatcher;

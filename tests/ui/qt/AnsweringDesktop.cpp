@@ -13,16 +13,24 @@ int TAnsweringDesktop::Ask(QWidget*, const TQtMessage& Message) {
     return AnswerCode(Pressed, Message.Buttons);
 }
 
-bool TAnsweringDesktop::OpenFile(QWidget*, const QString& Filter, QString& FileName) {
-    FileDialogs.push_back({Filter.toStdString(), FileName.toStdString()});
+bool TAnsweringDesktop::OpenFile(QWidget* Owner, const QString& Filter, QString& FileName) {
+    const QStringList Chosen = OpenFiles(Owner, Filter, FileName);
+    FileDialogs.back().Several = false;
+    return !Chosen.isEmpty();
+}
+
+QStringList TAnsweringDesktop::OpenFiles(QWidget*, const QString& Filter, QString& FileName) {
+    FileDialogs.push_back({Filter.toStdString(), FileName.toStdString(), true});
     if (Files.empty())
-        return false;
-    std::optional<std::string> Chosen = Files.front();
+        return {};
+    const std::optional<std::vector<std::string>> Answer = Files.front();
     Files.pop_front();
-    if (!Chosen)
-        return false;
-    FileName = QString::fromStdString(*Chosen);
-    return true;
+    QStringList Chosen;
+    for (const std::string& Path : Answer.value_or(std::vector<std::string>{}))
+        Chosen << QString::fromStdString(Path);
+    if (!Chosen.isEmpty())
+        FileName = Chosen.front();
+    return Chosen;
 }
 
 void TAnsweringDesktop::OpenAddress(const QString& Address) {

@@ -22,16 +22,25 @@ struct TAskedMessage {
 struct TAskedFile {
     std::string Filter;
     std::string StartName; // the file the dialog opened on
+    bool Several = false;  // the user could choose several files
 };
 
 class TAnsweringDesktop : public IQtDesktop {
 public:
     void SetNextAnswer(QMessageBox::StandardButton Button) { Answers.push_back(Button); }
     // A path to choose, or nothing to cancel.
-    void SetNextFile(std::optional<std::string> Path) { Files.push_back(std::move(Path)); }
+    void SetNextFile(std::optional<std::string> Path) {
+        if (Path)
+            Files.push_back(std::vector<std::string>{std::move(*Path)});
+        else
+            Files.push_back(std::nullopt);
+    }
+    // Several paths to choose in a dialog that lets the user choose several.
+    void SetNextFiles(std::vector<std::string> Paths) { Files.push_back(std::move(Paths)); }
 
     int Ask(QWidget* Owner, const TQtMessage& Message) override;
     bool OpenFile(QWidget* Owner, const QString& Filter, QString& FileName) override;
+    QStringList OpenFiles(QWidget* Owner, const QString& Filter, QString& FileName) override;
     void OpenAddress(const QString& Address) override;
 
     std::vector<TAskedMessage> Messages;
@@ -42,5 +51,5 @@ public:
 
 private:
     std::deque<QMessageBox::StandardButton> Answers;
-    std::deque<std::optional<std::string>> Files;
+    std::deque<std::optional<std::vector<std::string>>> Files;
 };

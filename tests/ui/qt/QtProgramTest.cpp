@@ -4,6 +4,7 @@
 // build. Each test has its own XDG folders and program folder (TQtSandbox).
 #include "ui/qt/QtProgram.h"
 #include "tests/ui/qt/AnsweringDesktop.h"
+#include "tests/ui/qt/HeldSignTool.h"
 #include "tests/ui/qt/QtSandbox.h"
 
 #include "core/Addresses.h"
@@ -13,10 +14,14 @@
 #include "tests/fixtures/TestPki.h"
 #include "ui/SystemServices.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +107,30 @@ protected:
         return Found;
     }
 
+    // Drags Paths over the list offering Actions; the action the list takes,
+    // or nothing when it refuses the drag.
+    std::optional<Qt::DropAction> DragOverList(const QList<QUrl>& Urls, Qt::DropActions Actions) {
+        QMimeData Data;
+        Data.setUrls(Urls);
+        const QPoint At = W().lst->viewport()->rect().center();
+        QDragEnterEvent Enter(At, Actions, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(W().lst->viewport(), &Enter);
+        if (!Enter.isAccepted())
+            return std::nullopt;
+        return Enter.dropAction();
+    }
+
+    // Drops Paths on the list as a file manager does, offering a copy or a
+    // move; true when the list took them.
+    bool DropOnList(const QList<QUrl>& Urls) {
+        QMimeData Data;
+        Data.setUrls(Urls);
+        const QPointF At = W().lst->viewport()->rect().center();
+        QDropEvent Drop(At, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(W().lst->viewport(), &Drop);
+        return Drop.isAccepted();
+    }
+
     TQtSandbox Box;
     TAnsweringDesktop Desktop;
     std::unique_ptr<TQtProgram> Program;
@@ -148,6 +177,112 @@ TEST_F(QtProgramTest, FileListButtonsAddRemoveAndClear) {
     QTest::mouseClick(W().ignore_btn, Qt::LeftButton);
     EXPECT_EQ(W().RowCount(), 0);
     EXPECT_TRUE(Desktop.Messages.empty());
+}
+
+TEST_F(QtProgramTest, AddTakesSeveralFilesInTheDialogsOrderFromTheSameStartAsOne) {
+    Start();
+    fs::create_directories(Box.Temp / "certs");
+    const std::string Certificate = Box.Temp / "certs/signer.pfx";
+    Desktop.SetNextFile(Certificate);
+    QTest::mouseClick(W().browsecert_btn, Qt::LeftButton);
+    const std::string A = Box.Temp / "a.exe", B = Box.Temp / "b.dll", C = Box.Temp / "c.msi";
+    Desktop.SetNextFiles({B, A, C});
+    QTest::mouseClick(W().add_btn, Qt::LeftButton);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{B, A, C}));
+
+    Desktop.SetNextFile(std::nullopt);
+    QTest::mouseClick(W().add_btn, Qt::LeftButton);
+    EXPECT_EQ(W().RowCount(), 3); // cancelled
+
+    ASSERT_EQ(Desktop.FileDialogs.size(), 3u);
+    EXPECT_FALSE(Desktop.FileDialogs[0].Several); // Browse chooses one file
+    for (std::size_t Add : {1u, 2u}) {
+        EXPECT_TRUE(Desktop.FileDialogs[Add].Several);
+        EXPECT_EQ(Desktop.FileDialogs[Add].Filter,
+                  QtFileFilter(TMainDlg::getODFilter()).toStdString());
+    }
+    // The certificate's folder, never the certificate; then the first file chosen.
+    EXPECT_EQ(Desktop.FileDialogs[1].StartName, Box.Temp / "certs/");
+    EXPECT_EQ(Desktop.FileDialogs[2].StartName, B);
+}
+
+TEST_F(QtProgramTest, DropsAddLocalFilesAndWalkFoldersTakingACopyOfTheNamesOnly) {
+    Start();
+    const fs::path Folder = Box.Temp / "drop";
+    fs::create_directories(Folder / "sub");
+    for (const char* Name : {"x.exe", "sub/y.DLL", "notes.txt"})
+        WriteFileBytes(Folder / Name, Name);
+    fs::create_directory_symlink(Folder, Folder / "sub/loop");
+    const std::string Msi = Box.Temp / "setup.msi";
+    WriteFileBytes(Msi, "msi");
+    const QList<QUrl> Dropped{QUrl::fromLocalFile(QString::fromStdString(Msi)),
+                              QUrl::fromLocalFile(QString::fromStdString(Folder.string()))};
+
+    // A file manager offering to move the files is told they were copied,
+    // so it never deletes them.
+    EXPECT_EQ(DragOverList(Dropped, Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
+    EXPECT_EQ(DragOverList(Dropped, Qt::LinkAction | Qt::MoveAction), Qt::LinkAction);
+    EXPECT_EQ(DragOverList(Dropped, Qt::MoveAction), std::nullopt);
+    EXPECT_EQ(DragOverList({QUrl(QStringLiteral("https://example.com/x.exe"))}, Qt::CopyAction),
+              std::nullopt);
+
+    ASSERT_TRUE(DropOnList(Dropped));
+    // The dropped file whatever its kind, then the folder's signable files in
+    // name order; the link back to the folder is not followed.
+    EXPECT_EQ(Rows(), (std::vector<std::string>{Msi, (Folder / "sub/y.DLL").string(),
+                                                (Folder / "x.exe").string()}));
+    for (int I = 0; I < W().RowCount(); ++I)
+        EXPECT_EQ(W().RowStatus(I), ssPending);
+    EXPECT_TRUE(Desktop.Messages.empty());
+}
+
+// The window as a batch runs: its settings and list buttons blocked, "Sign"
+// reading "Stop", drops refused; Esc stops after the running file.
+TEST_F(QtProgramTest, ABatchBlocksItsSettingsReadsStopRefusesDropsAndStopsOnEsc) {
+    const THeldSignTool Held(Box.Temp / "tool");
+    Start();
+    const std::string Certificate = Box.Temp / "cert.pfx";
+    WriteFileBytes(Certificate, "not examined");
+    Desktop.SetNextFile(Held.Tool);
+    QTest::mouseClick(W().browsesign_btn, Qt::LeftButton);
+    Desktop.SetNextFile(Certificate);
+    QTest::mouseClick(W().browsecert_btn, Qt::LeftButton);
+    Desktop.SetNextFiles({Box.Temp / "a.exe", Box.Temp / "b.exe", Box.Temp / "c.exe"});
+    QTest::mouseClick(W().add_btn, Qt::LeftButton);
+    W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+
+    Held.HoldFiles();
+    QTest::mouseClick(W().sign_btn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Held.StartedFor("a.exe"); }, StartUpLimitMs));
+    EXPECT_EQ(W().sign_btn->text(), "Stop");
+    EXPECT_TRUE(W().sign_btn->isEnabled());
+    for (QWidget* Blocked : std::initializer_list<QWidget*>{W().SignToolGroup, W().CertificateGroup,
+                                                            W().TimestampGroup, W().add_btn,
+                                                            W().remove_btn, W().ignore_btn})
+        EXPECT_FALSE(Blocked->isEnabled()) << Blocked->objectName().toStdString();
+    for (QAction* Item : W().File1->actions()) {
+        if (Item->text().startsWith(QStringLiteral("Sign up to"))) {
+            EXPECT_FALSE(Item->isEnabled()) << Item->text().toStdString();
+        }
+    }
+    const QList<QUrl> Dropped{QUrl::fromLocalFile(QString::fromStdString(Box.Temp / "d.exe"))};
+    EXPECT_EQ(DragOverList(Dropped, Qt::CopyAction), std::nullopt);
+    EXPECT_FALSE(DropOnList(Dropped));
+    EXPECT_EQ(W().RowCount(), 3);
+
+    QTest::keyClick(&W(), Qt::Key_Escape);
+    Held.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(Desktop.Messages.size(), std::size_t(1), 120000);
+    EXPECT_EQ(Desktop.Messages[0].Text,
+              "1 files signed\n0 warnings\n0 files failed\n2 files not signed");
+    EXPECT_EQ(Held.RunLog(), "a.exe\n");
+    EXPECT_EQ(W().RowStatus(0), ssSigned);
+    EXPECT_EQ(W().RowStatus(1), ssPending);
+    EXPECT_EQ(W().RowStatus(2), ssPending);
+    EXPECT_EQ(W().sign_btn->text(), "Sign");
+    EXPECT_TRUE(W().add_btn->isEnabled());
+    EXPECT_TRUE(W().CertificateGroup->isEnabled());
 }
 
 TEST_F(QtProgramTest, EnterPressesSignAndTheChecksAnswerInTheProgramsBox) {
