@@ -1,0 +1,281 @@
+// Batches of the shipped Quorvel.exe, driven from outside its process: Stop
+// by Esc and by the "Stop" button, several files at once chosen in the real
+// File menu, closing during a batch through the real question box, several
+// files from one Add dialog and files dropped on the window. The signing tool
+// is one the test holds (HeldSignTool.cpp), so the test acts while a file is
+// being signed without guessing how long that takes.
+#include "tests/e2e/win32/BatchDriver.h"
+#include "tests/ui/win32/WinSandbox.h"
+
+#include "ui/win32/ResourceIds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace BatchDriver;
+
+namespace {
+
+constexpr int Pending = 0, Signed = 1, Failed = 2;
+
+fs::path FromEnvironment(const char* Name) {
+    const char* Value = std::getenv(Name);
+    if (!Value)
+        throw std::runtime_error(std::string(Name) + " is not set (ctest sets it)");
+    return Value;
+}
+
+class ShippedBatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Sandbox::ForgetProgram();
+        ForgetFolders();
+        fs::create_directories(Installed);
+        fs::create_directories(Work);
+        fs::copy_file(FromEnvironment("QUORVEL_SHIPPED_EXE"), Installed / "Quorvel.exe");
+        fs::create_directories(SdkEntry / "bin");
+        fs::copy_file(FromEnvironment("QUORVEL_HELD_SIGNTOOL"), Tool,
+                      fs::copy_options::overwrite_existing);
+        Sandbox::WriteAll(Work / "cert.pfx", "not examined");
+        Sandbox::WriteRegText(HKEY_CURRENT_USER, Sandbox::ProductKey, "Certificate",
+                              (Work / "cert.pfx").string());
+        // Counted as installed, as the installer's uninstaller entry does.
+        Sandbox::WriteRegText(HKEY_LOCAL_MACHINE, EntryKey, "DisplayName", "Tandrel Quorvel");
+    }
+    void TearDown() override {
+        // No held tool may outlive a failed test.
+        std::error_code Ignored;
+        for (const auto& Entry : fs::directory_iterator(Work, Ignored))
+            if (Entry.path().extension() == ".started")
+                Sandbox::WriteAll(fs::path(Entry.path()).replace_extension(".go"), "");
+        Program.reset();
+        Sandbox::DeleteKeyTree(HKEY_LOCAL_MACHINE, EntryKey);
+        Sandbox::ForgetProgram();
+        ForgetFolders();
+    }
+    void ForgetFolders() {
+        std::error_code Ignored;
+        fs::remove_all(Root, Ignored);
+        fs::remove_all(SdkEntry, Ignored);
+    }
+
+    // Files in the work folder, in the list the program starts with.
+    std::vector<std::string> ListFiles(const std::vector<std::string>& Names) {
+        std::vector<std::string> Paths;
+        std::string Saved;
+        for (const std::string& Name : Names) {
+            Sandbox::WriteAll(Work / Name, "MZ");
+            Paths.push_back((Work / Name).string());
+            Saved += Paths.back() + "\r\n";
+        }
+        Sandbox::WriteAll(Sandbox::DataFolder() / "Quorvel.db", Saved);
+        return Paths;
+    }
+    static bool Started(const std::string& File) { return fs::exists(File + ".started"); }
+    static void LetGo(const std::string& File) { Sandbox::WriteAll(File + ".go", ""); }
+
+    void Start() {
+        Program = std::make_unique<TProgram>((Installed / "Quorvel.exe").string());
+        Main = WaitTopWindow(Program->Id(), [](HWND Window) {
+            return ClassOf(Window) == "QuorvelMainWindow" &&
+                   Caption(Window).find(" v") != std::string::npos;
+        });
+        ASSERT_NE(Main, nullptr) << "no main window with the version in its caption";
+        ASSERT_TRUE(WaitUntil([&] { return Text(Ctl(IDC_SIGNTOOL_TXT)) == Tool.string(); }));
+    }
+    HWND Ctl(int Id) const { return GetDlgItem(Main, Id); }
+    std::vector<TRow> ListRows() const { return Rows(Program->Handle(), Ctl(IDC_LST)); }
+    std::vector<TRow> RowsOf(const std::vector<std::string>& Paths, std::vector<int> Images) {
+        std::vector<TRow> Expected;
+        for (std::size_t Index = 0; Index < Paths.size(); ++Index)
+            Expected.push_back({Paths[Index], Images[Index]});
+        return Expected;
+    }
+
+    // The next box: its caption and text, answered with Button.
+    void AnswerBox(const std::string& Text, int Button = IDOK) {
+        const auto Box = WaitMessageBox(Program->Id());
+        ASSERT_TRUE(Box) << "no message box for: " << Text << "\n" << Describe(Program->Id());
+        EXPECT_EQ(Box->Caption, "Quorvel");
+        EXPECT_EQ(Box->Text, Text);
+        Press(*Box, Button);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Box->Window); }));
+    }
+
+    // While a batch runs: everything that would change it is grey, "Sign"
+    // reads "Stop" and takes clicks, the window takes no drop and its message
+    // loop answers at once.
+    void ExpectBatchRunning() {
+        for (const int Id :
+             {IDC_SIGNTOOL_TXT, IDC_BROWSESIGN_BTN, IDC_TIMESTAMP_CHK, IDC_TIMESTAMP_TXT,
+              IDC_TIMEDIGEST_CMB, IDC_CERTIFPATH_TXT, IDC_BROWSECERT_BTN, IDC_PASSWORD_TXT,
+              IDC_PASSWORD_CHK, IDC_CERTDIGEST_CMB, IDC_ADD_BTN, IDC_REMOVE_BTN, IDC_IGNORE_BTN})
+            EXPECT_FALSE(IsWindowEnabled(Ctl(Id))) << Id;
+        EXPECT_TRUE(IsWindowEnabled(Ctl(IDC_SIGN_BTN)));
+        EXPECT_TRUE(IsWindowEnabled(Ctl(IDC_LST)));
+        EXPECT_EQ(Text(Ctl(IDC_SIGN_BTN)), "Stop");
+        EXPECT_FALSE(GetWindowLongPtrA(Main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        DWORD_PTR Ignored = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &Ignored));
+    }
+    void ExpectIdle() {
+        for (const int Id : {IDC_BROWSESIGN_BTN, IDC_TIMESTAMP_TXT, IDC_PASSWORD_TXT, IDC_ADD_BTN,
+                             IDC_REMOVE_BTN, IDC_IGNORE_BTN})
+            EXPECT_TRUE(IsWindowEnabled(Ctl(Id))) << Id;
+        EXPECT_EQ(Text(Ctl(IDC_SIGN_BTN)), "Sign");
+        EXPECT_TRUE(GetWindowLongPtrA(Main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    }
+
+    // What the pane shows for a file the tool signed.
+    static std::string SignedBlock(const std::string& File) {
+        return ">> " + File + "\r\nDone Adding Additional Store\r\nSuccessfully signed: " + File +
+               "\r\n\r\n---------------\r\n";
+    }
+
+    const fs::path Root = "C:\\quorvel-e2e-batch";
+    const fs::path Installed = Root / "Installed";
+    const fs::path Work = Root / "Work";
+    const fs::path SdkEntry = "C:\\Program Files\\Microsoft SDKs\\Windows\\v7.1A-quorvel-e2e";
+    const fs::path Tool = SdkEntry / "bin" / "signtool.exe";
+    const std::string EntryKey = std::string(Sandbox::UninstallKey) + "\\QuorvelEndToEnd";
+    std::unique_ptr<TProgram> Program;
+    HWND Main = nullptr;
+};
+
+TEST_F(ShippedBatchTest, StopByEscOrStopLetsTheRunningFileFinishAndLeavesTheRest) {
+    const auto Files = ListFiles({"held1.exe", "held2.exe", "held3.exe"});
+    Start();
+    EXPECT_EQ(ListRows(), RowsOf(Files, {Pending, Pending, Pending}));
+
+    Click(Ctl(IDC_SIGN_BTN));
+    ASSERT_TRUE(WaitUntil([&] { return Started(Files[0]); }));
+    ExpectBatchRunning();
+    // A drop that comes anyway is refused: the batch works on the rows.
+    const TRemoteDrop Drop(Program->Handle(), {(Work / "cert.pfx").string()});
+    Drop.PostTo(Main);
+    // Esc in the log pane, as a user presses it there. Posted before the
+    // tool is let go, so the program reads it (and the drop) first.
+    KeyIn(Ctl(IDC_MEMO1), VK_ESCAPE);
+    LetGo(Files[0]);
+    AnswerBox("1 files signed\n\r0 warnings\n\r0 files failed\n\r2 files not signed");
+    EXPECT_EQ(ListRows(), RowsOf(Files, {Signed, Pending, Pending}));
+    EXPECT_FALSE(Started(Files[1]));
+    const std::string Pane = Text(Ctl(IDC_MEMO1));
+    EXPECT_EQ(Pane, SignedBlock(Files[0])) << Pane;
+    ExpectIdle();
+
+    // Again, stopped by the button that reads "Stop": the first file goes
+    // through at once, the second is held.
+    Click(Ctl(IDC_SIGN_BTN));
+    ASSERT_TRUE(WaitUntil([&] { return Started(Files[1]); }));
+    ExpectBatchRunning();
+    Click(Ctl(IDC_SIGN_BTN));
+    LetGo(Files[1]);
+    AnswerBox("2 files signed\n\r0 warnings\n\r0 files failed\n\r1 files not signed");
+    EXPECT_EQ(ListRows(), RowsOf(Files, {Signed, Signed, Pending}));
+    EXPECT_FALSE(Started(Files[2]));
+    EXPECT_FALSE(Program->Ended());
+}
+
+TEST_F(ShippedBatchTest, FourAtOnceChosenInTheFileMenuSetsEveryRowAndKeepsEachBlockWhole) {
+    const auto Files = ListFiles(
+        {"held1.exe", "held2-bad.dll", "held3.ocx", "held4.exe", "held5.scr", "held6.exe"});
+    Start();
+    // "Sign up to 4 files at once": the third entry of the File menu.
+    ASSERT_TRUE(ChooseMenuEntry(Program->Id(), Main, 'f', 2)) << Describe(Program->Id());
+    EXPECT_EQ(Sandbox::RegText(HKEY_CURRENT_USER, Sandbox::ProductKey, "FilesAtOnce"), "4");
+
+    Click(Ctl(IDC_SIGN_BTN));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Started(Files[0]) && Started(Files[1]) && Started(Files[2]) && Started(Files[3]);
+    }));
+    // The fifth waits for a place, whatever the machine's speed: all four are held.
+    EXPECT_FALSE(Started(Files[4]));
+    ExpectBatchRunning();
+    // Finishing out of order: each row is set when its own file ends.
+    LetGo(Files[2]);
+    ASSERT_TRUE(WaitUntil([&] { return ListRows()[2].Image == Signed; }));
+    EXPECT_EQ(ListRows()[0].Image, Pending);
+    for (const std::string& File : Files)
+        LetGo(File);
+    AnswerBox("5 files signed\n\r0 warnings\n\r1 files failed");
+    EXPECT_EQ(ListRows(), RowsOf(Files, {Signed, Failed, Signed, Signed, Signed, Signed}));
+
+    // Each file's block is whole, however the files ran side by side.
+    const std::string Pane = Text(Ctl(IDC_MEMO1));
+    for (const std::size_t Index : {0, 2, 3, 4, 5})
+        EXPECT_NE(Pane.find(SignedBlock(Files[Index])), std::string::npos) << Pane;
+    EXPECT_NE(Pane.find(">> " + Files[1] +
+                        "\r\nDone Adding Additional Store\r\nSignTool Error: An unexpected "
+                        "internal error has occurred.\r\n\r\n---------------\r\n"),
+              std::string::npos)
+        << Pane;
+    ExpectIdle();
+}
+
+TEST_F(ShippedBatchTest, ClosingDuringABatchAsksAndYesClosesOnceTheRunningFileIsSigned) {
+    const auto Files = ListFiles({"held1.exe", "held2.exe", "held3.exe"});
+    Start();
+    Click(Ctl(IDC_SIGN_BTN));
+    ASSERT_TRUE(WaitUntil([&] { return Started(Files[0]); }));
+    const std::string Question = "Files are being signed. Stop signing and quit?\n"
+                                 "The files being signed now are finished first.";
+
+    // Alt+F4 and the close box: "No" keeps the batch going.
+    PostMessageA(Main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    AnswerBox(Question, IDNO);
+    EXPECT_FALSE(Program->Ended());
+    ExpectBatchRunning();
+
+    // "&Quit": "Yes" stops; the window waits for the file being signed.
+    Menu(Main, IDM_QUIT);
+    AnswerBox(Question, IDYES);
+    EXPECT_FALSE(Program->Ended());
+    LetGo(Files[0]);
+    ASSERT_TRUE(Program->WaitEnd());
+    EXPECT_EQ(Program->ExitCode(), 0u);
+    EXPECT_FALSE(Started(Files[1]));
+    // The usual close: the whole list saved.
+    EXPECT_EQ(Sandbox::ReadAll(Sandbox::DataFolder() / "Quorvel.db"),
+              Files[0] + "\r\n" + Files[1] + "\r\n" + Files[2] + "\r\n");
+}
+
+TEST_F(ShippedBatchTest, OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFolders) {
+    for (const char* Name : {"a.exe", "b.dll", "c.ocx", "setup.msi", "Dropped\\x.exe",
+                             "Dropped\\notes.txt", "Dropped\\sub\\y.dll"})
+        Sandbox::WriteAll(Work / Name, "MZ");
+    Start();
+    const std::string A = (Work / "a.exe").string(), B = (Work / "b.dll").string(),
+                      C = (Work / "c.ocx").string();
+    // One file, typed as before.
+    Click(Ctl(IDC_ADD_BTN));
+    ASSERT_TRUE(ChooseFile(Program->Id(), A)) << Describe(Program->Id());
+    EXPECT_EQ(ListRows(), (std::vector<TRow>{{A, Pending}}));
+
+    // Two at once: the dialog opens in the folder of the last choice, where
+    // the names are chosen together, as a selection of several puts them.
+    Click(Ctl(IDC_ADD_BTN));
+    ASSERT_TRUE(ChooseFile(Program->Id(), "\"b.dll\" \"c.ocx\"")) << Describe(Program->Id());
+    ASSERT_TRUE(WaitUntil([&] { return ListRows().size() == 3; }));
+    EXPECT_EQ(ListRows(), (std::vector<TRow>{{A, Pending}, {B, Pending}, {C, Pending}}));
+
+    // A folder adds its signable files, walked in name order; a file is
+    // added as dropped, whatever its kind.
+    const TRemoteDrop Drop(Program->Handle(),
+                           {(Work / "Dropped").string(), (Work / "setup.msi").string()});
+    Drop.PostTo(Main);
+    ASSERT_TRUE(WaitUntil([&] { return ListRows().size() == 6; }));
+    EXPECT_EQ(ListRows(), (std::vector<TRow>{{A, Pending},
+                                             {B, Pending},
+                                             {C, Pending},
+                                             {(Work / "Dropped\\sub\\y.dll").string(), Pending},
+                                             {(Work / "Dropped\\x.exe").string(), Pending},
+                                             {(Work / "setup.msi").string(), Pending}}));
+    EXPECT_FALSE(Program->Ended());
+}
+
+} // namespace
