@@ -55,6 +55,45 @@ int THttpSocket::WaitReady(bool ForWrite, const TSocketWait& Wait) {
     return Error;
 }
 
+int THttpSocket::Connect(const std::string& Host, std::uint16_t Port, const TSocketWait& Wait,
+                         const THostResolver& Resolver) {
+    if (const int E = NetworkError())
+        return E;
+    THostResolution Resolved;
+    if (const int E =
+            ResolveWithin(Resolver ? Resolver : PlatformResolveHost, Host, Port, Wait, Resolved))
+        return E;
+    int LastError = NoAddressError();
+    for (const TResolvedAddress& A : Resolved.Addresses) {
+        Close();
+        int Error = 0;
+        const TConnectStart Start = BeginConnect(A, Error);
+        if (Start == TConnectStart::Connected)
+            return 0;
+        if (Start == TConnectStart::Failed) {
+            LastError = Error;
+            continue;
+        }
+        bool Broken = false;
+        switch (WaitWithin(true, Wait, Error, Broken)) {
+        case TSocketWaitResult::Cancelled:
+            return HttpErrCancelled;
+        case TSocketWaitResult::TimedOut:
+            return HttpErrTimeout;
+        case TSocketWaitResult::Failed:
+            LastError = Error;
+            continue;
+        case TSocketWaitResult::Ready:
+            break;
+        }
+        LastError = ConnectOutcome(Broken);
+        if (LastError == 0)
+            return 0;
+    }
+    Close();
+    return LastError;
+}
+
 int ResolveWithin(const THostResolver& Resolver, const std::string& Host, std::uint16_t Port,
                   const TSocketWait& Wait, THostResolution& Out) {
     auto Pending = std::make_shared<TPendingResolution>();

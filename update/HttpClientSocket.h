@@ -16,6 +16,9 @@ using THttpClock = std::chrono::steady_clock;
 // How a wait on the socket ended.
 enum class TSocketWaitResult { Ready, TimedOut, Cancelled, Failed };
 
+// How a non-blocking connect began.
+enum class TConnectStart { Connected, InProgress, Failed };
+
 // How a non-blocking transfer ended.
 enum class TTransferResult { Moved, WouldBlock, Failed };
 
@@ -55,6 +58,15 @@ public:
 
 private:
     void Close();
+    // The platform's part of Connect: 0, or the error of a network layer that
+    // did not start (Windows); the error when no address was found.
+    int NetworkError() const;
+    static int NoAddressError();
+    // A non-blocking socket for A with its connect begun; Error set when it
+    // Failed.
+    TConnectStart BeginConnect(const TResolvedAddress& A, int& Error);
+    // After the wait for a connect in progress: 0, or why it failed.
+    int ConnectOutcome(bool Broken);
     // Waits within the deadline, slice by slice, so that a released client
     // ends its worker soon. Error is set when it Failed; Broken when the
     // socket reported an error condition (Windows: the except set).

@@ -76,49 +76,36 @@ THostResolution PlatformResolveHost(const std::string& Host, std::uint16_t Port)
     return Out;
 }
 
-int THttpSocket::Connect(const std::string& Host, std::uint16_t Port, const TSocketWait& Wait,
-                         const THostResolver& Resolver) {
-    THostResolution Resolved;
-    if (const int E =
-            ResolveWithin(Resolver ? Resolver : PlatformResolveHost, Host, Port, Wait, Resolved))
-        return E;
-    int LastError = HttpErrResolve;
-    for (const TResolvedAddress& A : Resolved.Addresses) {
-        Close();
-        const int Fd = socket(A.Family, A.SocketType | SOCK_CLOEXEC, A.Protocol);
-        if (Fd < 0) {
-            LastError = errno;
-            continue;
-        }
-        Handle = Fd;
-        fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
-        if (connect(Fd, reinterpret_cast<const sockaddr*>(A.Address.data()),
-                    static_cast<socklen_t>(A.Address.size())) == 0)
-            return 0;
-        if (errno != EINPROGRESS) {
-            LastError = errno;
-            continue;
-        }
-        int Error = 0;
-        bool Broken = false;
-        const TSocketWaitResult W = WaitWithin(true, Wait, Error, Broken);
-        if (W == TSocketWaitResult::Cancelled)
-            return HttpErrCancelled;
-        if (W == TSocketWaitResult::TimedOut)
-            return HttpErrTimeout;
-        if (W == TSocketWaitResult::Failed) {
-            LastError = Error;
-            continue;
-        }
-        int SoError = 0;
-        socklen_t Len = sizeof SoError;
-        getsockopt(Fd, SOL_SOCKET, SO_ERROR, &SoError, &Len);
-        if (SoError == 0)
-            return 0;
-        LastError = SoError;
+int THttpSocket::NetworkError() const {
+    return 0;
+}
+
+int THttpSocket::NoAddressError() {
+    return HttpErrResolve;
+}
+
+TConnectStart THttpSocket::BeginConnect(const TResolvedAddress& A, int& Error) {
+    const int Fd = socket(A.Family, A.SocketType | SOCK_CLOEXEC, A.Protocol);
+    if (Fd < 0) {
+        Error = errno;
+        return TConnectStart::Failed;
     }
-    Close();
-    return LastError;
+    Handle = Fd;
+    fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+    if (connect(Fd, reinterpret_cast<const sockaddr*>(A.Address.data()),
+                static_cast<socklen_t>(A.Address.size())) == 0)
+        return TConnectStart::Connected;
+    if (errno == EINPROGRESS)
+        return TConnectStart::InProgress;
+    Error = errno;
+    return TConnectStart::Failed;
+}
+
+int THttpSocket::ConnectOutcome(bool) {
+    int SoError = 0;
+    socklen_t Len = sizeof SoError;
+    getsockopt(static_cast<int>(Handle), SOL_SOCKET, SO_ERROR, &SoError, &Len);
+    return SoError;
 }
 
 TSocketWaitResult THttpSocket::WaitSlice(bool ForWrite, int Milliseconds, int& Error, bool&) {

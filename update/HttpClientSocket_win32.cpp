@@ -81,53 +81,38 @@ THostResolution PlatformResolveHost(const std::string& Host, std::uint16_t Port)
     return Out;
 }
 
-int THttpSocket::Connect(const std::string& Host, std::uint16_t Port, const TSocketWait& Wait,
-                         const THostResolver& Resolver) {
-    if (!NetworkStarted)
-        return WSANOTINITIALISED;
-    THostResolution Resolved;
-    if (const int E =
-            ResolveWithin(Resolver ? Resolver : PlatformResolveHost, Host, Port, Wait, Resolved))
-        return E;
-    int LastError = WSAHOST_NOT_FOUND;
-    for (const TResolvedAddress& A : Resolved.Addresses) {
-        Close();
-        const SOCKET S = socket(A.Family, A.SocketType, A.Protocol);
-        if (S == INVALID_SOCKET) {
-            LastError = WSAGetLastError();
-            continue;
-        }
-        Handle = static_cast<std::intptr_t>(S);
-        u_long NonBlocking = 1;
-        ioctlsocket(S, FIONBIO, &NonBlocking);
-        if (connect(S, reinterpret_cast<const sockaddr*>(A.Address.data()),
-                    static_cast<int>(A.Address.size())) == 0)
-            return 0;
-        const int E = WSAGetLastError();
-        if (E != WSAEWOULDBLOCK) {
-            LastError = E;
-            continue;
-        }
-        int Error = 0;
-        bool Failed = false;
-        const TSocketWaitResult W = WaitWithin(true, Wait, Error, Failed);
-        if (W == TSocketWaitResult::Cancelled)
-            return HttpErrCancelled;
-        if (W == TSocketWaitResult::TimedOut)
-            return HttpErrTimeout;
-        if (W == TSocketWaitResult::Failed) {
-            LastError = Error;
-            continue;
-        }
-        int SoError = 0;
-        int Len = sizeof SoError;
-        getsockopt(S, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&SoError), &Len);
-        if (!Failed && SoError == 0)
-            return 0;
-        LastError = SoError != 0 ? SoError : WSAECONNREFUSED;
+int THttpSocket::NetworkError() const {
+    return NetworkStarted ? 0 : WSANOTINITIALISED;
+}
+
+int THttpSocket::NoAddressError() {
+    return WSAHOST_NOT_FOUND;
+}
+
+TConnectStart THttpSocket::BeginConnect(const TResolvedAddress& A, int& Error) {
+    const SOCKET S = socket(A.Family, A.SocketType, A.Protocol);
+    if (S == INVALID_SOCKET) {
+        Error = WSAGetLastError();
+        return TConnectStart::Failed;
     }
-    Close();
-    return LastError;
+    Handle = static_cast<std::intptr_t>(S);
+    u_long NonBlocking = 1;
+    ioctlsocket(S, FIONBIO, &NonBlocking);
+    if (connect(S, reinterpret_cast<const sockaddr*>(A.Address.data()),
+                static_cast<int>(A.Address.size())) == 0)
+        return TConnectStart::Connected;
+    Error = WSAGetLastError();
+    return Error == WSAEWOULDBLOCK ? TConnectStart::InProgress : TConnectStart::Failed;
+}
+
+// A refusal may show only in the except set, with no error kept on the socket.
+int THttpSocket::ConnectOutcome(bool Broken) {
+    int SoError = 0;
+    int Len = sizeof SoError;
+    getsockopt(AsSocket(Handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&SoError), &Len);
+    if (SoError != 0)
+        return SoError;
+    return Broken ? WSAECONNREFUSED : 0;
 }
 
 // A refused connection shows in the except set.
