@@ -4,7 +4,7 @@
 // program; reading the system's trusted roots into the context is most of it).
 #include "log/U_Log.h"
 #include "tests/update/http/TestHttpServer.h"
-#include "tests/update/http/TestLoop.h"
+#include "tests/fixtures/TestLoop.h"
 #include "tests/update/http/TestTls.h"
 #include "update/OpenSslLoader.h"
 #include "update/U_Lortex_Lite.h"

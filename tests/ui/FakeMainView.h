@@ -2,7 +2,7 @@
 // scripts: the dialog, the message boxes and the taskbar.
 #pragma once
 
-#include "core/UiDispatcher.h"
+#include "tests/fixtures/TestLoop.h"
 #include "ui/MainView.h"
 #include "ui/U_TaskBarProgressUnit.h"
 
@@ -29,34 +29,7 @@ struct TFakeMessageBox {
 
 // Work posted to the user-interface thread (from any thread), run when the
 // test says so.
-class TFakeDispatcher : public IUiDispatcher {
-public:
-    void Post(std::function<void()> Work) override {
-        {
-            std::lock_guard<std::mutex> Lock(Mutex);
-            Queue.push_back(std::move(Work));
-        }
-        Posted.notify_all();
-    }
-    // Runs what is queued, first waiting up to Limit for something to arrive;
-    // false when nothing came.
-    bool WaitAndRun(std::chrono::seconds Limit = std::chrono::seconds(0)) {
-        std::deque<std::function<void()>> Ready;
-        {
-            std::unique_lock<std::mutex> Lock(Mutex);
-            Posted.wait_for(Lock, Limit, [&] { return !Queue.empty(); });
-            Ready.swap(Queue);
-        }
-        for (auto& Work : Ready)
-            Work();
-        return !Ready.empty();
-    }
-
-private:
-    std::mutex Mutex;
-    std::condition_variable Posted;
-    std::deque<std::function<void()>> Queue;
-};
+using TFakeDispatcher = TTestLoop;
 
 class TFakeMainView : public IMainView {
 public:

@@ -2,7 +2,7 @@
 // redirections, errors and hostile servers, and release while under way.
 #include "update/HttpClient.h"
 #include "tests/update/http/TestHttpServer.h"
-#include "tests/update/http/TestLoop.h"
+#include "tests/fixtures/TestLoop.h"
 #include "update/OpenSslLoader.h"
 #include "update/U_HTTP_Custo.h"
 

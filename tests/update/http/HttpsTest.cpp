@@ -1,7 +1,7 @@
 // https through the run-time-loaded OpenSSL against a local TLS server whose
 // certificates are made at test time.
 #include "tests/update/http/TestHttpServer.h"
-#include "tests/update/http/TestLoop.h"
+#include "tests/fixtures/TestLoop.h"
 #include "tests/update/http/TestTls.h"
 #include "update/HttpClient.h"
 #include "update/OpenSslLoader.h"

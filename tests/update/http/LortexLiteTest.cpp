@@ -3,7 +3,7 @@
 // result through a fake port.
 #include "log/U_Log.h"
 #include "tests/update/http/TestHttpServer.h"
-#include "tests/update/http/TestLoop.h"
+#include "tests/fixtures/TestLoop.h"
 #include "update/U_HTTP_Custo.h"
 #include "update/U_Lortex_Lite.h"
 
