@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace BatchDriver;
@@ -276,6 +281,97 @@ TEST_F(ShippedBatchTest, OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFolders
                                              {(Work / "Dropped\\x.exe").string(), Pending},
                                              {(Work / "setup.msi").string(), Pending}}));
     EXPECT_FALSE(Program->Ended());
+}
+
+// A window of the driver's own on a thread of its own: the same round trip
+// to it shows what the system (Wine's server, process starts) adds by itself.
+class TControlWindow {
+public:
+    TControlWindow() {
+        Thread = std::thread([this] {
+            HWND Own = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       nullptr, nullptr);
+            Window.store(Own);
+            MSG Message;
+            while (GetMessageA(&Message, nullptr, 0, 0) > 0)
+                DispatchMessageA(&Message);
+            DestroyWindow(Own);
+        });
+        WaitUntil([&] { return Window.load() != nullptr; });
+        ThreadId = GetWindowThreadProcessId(Window.load(), nullptr);
+    }
+    ~TControlWindow() {
+        PostThreadMessageA(ThreadId, WM_QUIT, 0, 0);
+        Thread.join();
+    }
+    TControlWindow(const TControlWindow&) = delete;
+    TControlWindow& operator=(const TControlWindow&) = delete;
+    HWND Handle() const { return Window.load(); }
+
+private:
+    std::atomic<HWND> Window{nullptr};
+    DWORD ThreadId = 0;
+    std::thread Thread;
+};
+
+long long RoundTrip(HWND Window) {
+    const auto Before = std::chrono::steady_clock::now();
+    DWORD_PTR Ignored = 0;
+    SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &Ignored);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 Before)
+        .count();
+}
+
+// Not a test: the worst delay the window's thread shows a message during a
+// batch of 200 files the tool signs at once, one at a time and four at once,
+// timed from outside as round trips of WM_NULL every 10 ms, beside the same
+// round trips to a window of the driver's own. Run it on request
+// (--gtest_also_run_disabled_tests); docs/performance.md has the figures.
+TEST_F(ShippedBatchTest, DISABLED_MeasureTheWindowsDelayDuringABatch) {
+    std::vector<std::string> Names;
+    for (int Index = 0; Index < 200; ++Index)
+        Names.push_back("file" + std::to_string(Index) + ".exe");
+    ListFiles(Names);
+    Start();
+    const TControlWindow Control;
+    long long Idle = 0, IdleControl = 0;
+    for (int Probe = 0; Probe < 100; ++Probe) {
+        Idle = std::max(Idle, RoundTrip(Main));
+        IdleControl = std::max(IdleControl, RoundTrip(Control.Handle()));
+        Sleep(10);
+    }
+    std::printf("idle: worst round trip %lld ms (own window %lld ms)\n", Idle, IdleControl);
+    for (const int AtOnce : {1, 4}) {
+        if (AtOnce == 4) {
+            ASSERT_TRUE(ChooseMenuEntry(Program->Id(), Main, 'f', 2));
+        }
+        const auto Begin = std::chrono::steady_clock::now();
+        Click(Ctl(IDC_SIGN_BTN));
+        long long Worst = 0, WorstControl = 0;
+        std::vector<long long> All;
+        std::optional<TBox> Summary;
+        while (!Summary) {
+            All.push_back(RoundTrip(Main));
+            Worst = std::max(Worst, All.back());
+            WorstControl = std::max(WorstControl, RoundTrip(Control.Handle()));
+            Sleep(10);
+            const std::vector<HWND> Boxes = TopWindows(Program->Id(), IsMessageBox);
+            if (!Boxes.empty())
+                Summary = TBox{Boxes.front(), Caption(Boxes.front()),
+                               Text(GetDlgItem(Boxes.front(), MessageBoxTextId))};
+        }
+        std::sort(All.begin(), All.end());
+        const auto Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin);
+        std::printf("%d at once: %.1f s; round trips to Quorvel: worst %lld ms, median %lld ms, "
+                    "95th percentile %lld ms over %zu probes; to the driver's own window: worst "
+                    "%lld ms; %s\n",
+                    AtOnce, Seconds.count(), Worst, All[All.size() / 2], All[All.size() * 95 / 100],
+                    All.size(), WorstControl, Summary->Text.c_str());
+        Press(*Summary, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Summary->Window); }));
+    }
 }
 
 } // namespace
