@@ -9,6 +9,7 @@
 #include "tests/fixtures/RunProgram.h"
 #include "tests/fixtures/TempFolder.h"
 #include "tests/fixtures/TestPki.h"
+#include "tests/ui/qt/HeldSignTool.h"
 
 #include <QGuiApplication>
 
@@ -16,7 +17,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -153,6 +156,99 @@ protected:
         ASSERT_TRUE(Stored("\"Password\"=\"s3cr3t\""));
     }
 
+    // "Add" once, choosing every path in the one dialog as a user types
+    // several quoted names into its name field.
+    void AddSeveral(const std::vector<std::string>& Paths) {
+        Main->ClickAdd();
+        const auto Dialog = WaitForWindow("^Open$");
+        ASSERT_TRUE(Dialog);
+        std::string Names;
+        for (const std::string& Path : Paths)
+            Names += "\"" + Path + "\" ";
+        KeyIn(*Dialog, "ctrl+a");
+        Xdo({"type", "--delay", "5", Names});
+        KeyIn(*Dialog, "Return");
+        ASSERT_TRUE(WaitUntil([] { return !WindowShows("^Open$"); }));
+        Main->Settle();
+    }
+
+    // The held tool as the signing tool, a certificate, and empty files of
+    // these names in Temp/batch added in one "Add"; their paths.
+    std::vector<std::string> PrepareHeldBatch(const THeldSignTool& Held,
+                                              const std::vector<std::string>& Names) {
+        Choose(&TMainWindowDriver::ClickBrowseSignTool, Held.Tool);
+        EXPECT_TRUE(Stored("\"SignTool\"=\"" + Held.Tool + "\""));
+        EnterCertificate();
+        fs::create_directories(Temp / "batch");
+        std::vector<std::string> Paths;
+        for (const std::string& Name : Names) {
+            Paths.push_back((fs::path(Temp / "batch") / Name).string());
+            WriteFileBytes(Paths.back(), "");
+        }
+        if (!Paths.empty())
+            AddSeveral(Paths);
+        return Paths;
+    }
+
+    // The log pane's text, as Settle copied it last.
+    static std::string CopiedPane() {
+        return RunProgram({"xclip", "-o", "-selection", "clipboard"}).Output;
+    }
+
+    // The File menu's entries from the keyboard: the menu opens on its
+    // first entry, "Sign up to 1 files at once".
+    void FileMenu(const std::vector<std::string>& Keys) {
+        Main->Key("alt+f");
+        for (const std::string& Key : Keys)
+            Xdo({"key", Key});
+    }
+
+    // Drags Paths from a program offering them, as a file manager does, onto
+    // the middle of the file list and lets go there: once the list has said
+    // it takes a copy when Taken, else after moving over it. What the drag
+    // source saw: "copy" or "refused"; the window has handled the drop.
+    std::string DragOntoList(const std::vector<std::string>& Paths, bool Taken) {
+        const std::string Accepted = Temp / "drag-accepted", Result = Temp / "drag-result";
+        fs::remove(Accepted);
+        fs::remove(Result);
+        std::vector<std::string> Argv{QUORVEL_DRAG_SOURCE};
+        Argv.insert(Argv.end(), Paths.begin(), Paths.end());
+        std::map<std::string, std::string> Env{{"HOME", Temp / "home"},
+                                               {"QT_QPA_PLATFORM", "xcb"},
+                                               {"NO_AT_BRIDGE", "1"},
+                                               {"QUORVEL_DRAG_ACCEPTED", Accepted},
+                                               {"QUORVEL_DRAG_RESULT", Result}};
+        for (const char* Passed : {"DISPLAY", "XAUTHORITY", "PATH"})
+            if (const char* Value = std::getenv(Passed))
+                Env[Passed] = Value;
+        // Ended when it goes out of scope: it serves the dropped data until then.
+        const TRunningProgram Source(Argv, Env);
+        const auto Window = WaitForWindow("^Quorvel drag source$");
+        if (!Window)
+            return "no drag source";
+        Xdo({"mousemove", "--sync", "--window", Window->Id, "80", "40"});
+        Xdo({"mousedown", "1"});
+        // To the list's middle in steps, as a hand moves.
+        const TXWindow& Target = Main->Window();
+        const int ToX = 201, ToY = Target.Height - 514 + 380;
+        for (int Step = 1; Step <= 8; ++Step) {
+            const int X = Window->Left + 80 + (Target.Left + ToX - Window->Left - 80) * Step / 8;
+            const int Y = Window->Top + 40 + (Target.Top + ToY - Window->Top - 40) * Step / 8;
+            Xdo({"mousemove", "--sync", std::to_string(X), std::to_string(Y)});
+        }
+        for (const int Wiggle : {2, -2, 0})
+            Xdo({"mousemove", "--sync", "--window", Target.Id, std::to_string(ToX + Wiggle),
+                 std::to_string(ToY)});
+        if (Taken) {
+            EXPECT_TRUE(WaitUntil([&] { return fs::exists(Accepted); }));
+        }
+        Xdo({"mouseup", "1"});
+        if (!WaitUntil([&] { return fs::exists(Result); }))
+            return "no end of the drag";
+        Main->Settle();
+        return ReadFileBytes(Result);
+    }
+
     std::string LogText() const {
         const std::string Log = Temp / "data/Tandrel/Quorvel/Quorvel.log";
         return fs::exists(Log) ? ReadFileBytes(Log) : std::string();
@@ -279,6 +375,161 @@ TEST_F(QtEndToEnd, OpenLogSaysSoWhenNoOpenerStartsAndOpensTheLogWithOne) {
     EXPECT_EQ(ReadFileBytes(Opened), LogFile);
     EXPECT_FALSE(WindowShows("^Quorvel$"));
     Quit();
+}
+// Large batches, each with a signing tool that waits while the test holds it.
+class QtBatchEndToEnd : public QtEndToEnd {};
+
+// Stop in the middle of a batch, from the button and from Esc.
+TEST_F(QtBatchEndToEnd, StopFinishesTheRunningFileAndLeavesTheOtherRowsAsTheyWere) {
+    const THeldSignTool Held(Temp / "tool");
+    Start(Unpacked(false));
+    const auto Paths = PrepareHeldBatch(Held, {"a.exe", "broken.exe", "c.exe"});
+    // A whole batch first, so that every row has a status to keep.
+    Main->ClickSign();
+    ExpectBox("2 files signed\n0 warnings\n1 files failed");
+    EXPECT_EQ(Held.RunLog(), "a.exe\nbroken.exe\nc.exe\n");
+
+    for (const char* StopKey : {"", "Escape"}) {
+        SCOPED_TRACE(*StopKey ? "Esc" : "the Stop button");
+        Held.Forget();
+        Held.HoldFiles();
+        Main->ClickSign();
+        ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
+        if (*StopKey)
+            Main->Key(StopKey);
+        else
+            Main->ClickSign(); // reads "Stop" now
+        Main->Settle();        // the window has handled the stop
+        Held.Release();
+        ExpectBox("1 files signed\n0 warnings\n0 files failed\n2 files not signed",
+                  *StopKey ? nullptr : "linux-stopped-batch.png");
+        EXPECT_EQ(Held.RunLog(), "a.exe\n");
+        const std::string Pane = CopiedPane();
+        EXPECT_EQ(Pane.find(">> " + Paths[0] + "\n"), 0u) << Pane;
+        EXPECT_EQ(Pane.find(">> ", 1), std::string::npos) << Pane;
+
+        // The rows not reached kept their status: only broken.exe is a
+        // failed row to sign again.
+        Held.Forget();
+        FileMenu({"f"});
+        ExpectBox("0 files signed\n0 warnings\n1 files failed");
+        EXPECT_EQ(Held.RunLog(), "broken.exe\n");
+    }
+    EXPECT_TRUE(ReadFileBytes(Paths[2]).empty());
+    Quit();
+}
+
+TEST_F(QtBatchEndToEnd, FourAtOnceFromTheMenuSignsEveryRowRightAndAddsEachPaneBlockWhole) {
+    const THeldSignTool Held(Temp / "tool");
+    Start(Unpacked(false));
+    const std::vector<std::string> Names{"a.exe",        "broken-b.exe", "c.dll", "d.exe",
+                                         "broken-e.exe", "f.exe",        "g.scr"};
+    const auto Paths = PrepareHeldBatch(Held, Names);
+    FileMenu({"Down", "Down", "Return"});
+    ASSERT_TRUE(Stored("\"FilesAtOnce\"=\"4\""));
+
+    Held.HoldFiles();
+    Main->ClickSign();
+    // Four files are being signed at the same time.
+    ASSERT_TRUE(WaitUntil([&] { return Count(Held.RunLog(), "\n") == 4; })) << Held.RunLog();
+    Held.Release();
+    ExpectBox("5 files signed\n0 warnings\n2 files failed", "linux-four-at-once.png");
+
+    // Each block is ">> path", lines that all name that path, a separator;
+    // every file has one.
+    std::string Pane = CopiedPane();
+    std::map<std::string, int> Blocks;
+    const std::string Separator = "---------------\n";
+    for (std::size_t At = 0; At < Pane.size();) {
+        const std::size_t End = Pane.find(Separator, At);
+        ASSERT_NE(End, std::string::npos) << Pane.substr(At);
+        std::istringstream Block(Pane.substr(At, End - At));
+        std::string Head, Line;
+        std::getline(Block, Head);
+        ASSERT_EQ(Head.rfind(">> ", 0), 0u) << Head;
+        const std::string Path = Head.substr(3);
+        ++Blocks[Path];
+        while (std::getline(Block, Line)) {
+            if (Line.empty())
+                continue;
+            EXPECT_NE(Line.find(Path), std::string::npos) << Line << " in the block of " << Path;
+        }
+        At = End + Separator.size();
+    }
+    std::map<std::string, int> Expected;
+    for (const std::string& Path : Paths)
+        Expected[Path] = 1;
+    EXPECT_EQ(Blocks, Expected);
+
+    // The failed rows are exactly the broken files.
+    Held.Forget();
+    FileMenu({"f"});
+    ExpectBox("0 files signed\n0 warnings\n2 files failed");
+    std::string Again = Held.RunLog();
+    EXPECT_TRUE(Again == "broken-b.exe\nbroken-e.exe\n" || Again == "broken-e.exe\nbroken-b.exe\n")
+        << Again;
+    Quit();
+}
+
+TEST_F(QtBatchEndToEnd, ClosingDuringABatchAsksAndYesQuitsOnceTheRunningFileIsSigned) {
+    const THeldSignTool Held(Temp / "tool");
+    Start(Installed());
+    const auto Paths = PrepareHeldBatch(Held, {"a.exe", "b.exe"});
+    Held.HoldFiles();
+    Main->ClickSign();
+    ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
+
+    const std::string Question = "Files are being signed. Stop signing and quit?\n"
+                                 "The files being signed now are finished first.";
+    for (const char* Answer : {"alt+n", "alt+y"}) {
+        FileMenu({"q"});
+        const auto Box = WaitForWindow("^Quorvel$");
+        ASSERT_TRUE(Box);
+        EXPECT_EQ(CopyBoxText(*Box), CopiedBoxText("Quorvel", Question, "Yes   No"));
+        KeyIn(*Box, Answer);
+        ASSERT_TRUE(WaitUntil([] { return !WindowShows("^Quorvel$"); }));
+        EXPECT_TRUE(WindowShows("^Quorvel v")); // open until the running file ends
+        if (std::string(Answer) == "alt+n")
+            Main->Settle();
+    }
+    Held.Release();
+    EXPECT_EQ(Program->WaitForExit(), 0);
+    Program.reset();
+    Main.reset();
+    EXPECT_EQ(Held.RunLog(), "a.exe\n");
+    // The usual close sequence saved the list; the summary went to the log.
+    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
+              Paths[0] + "\r\n" + Paths[1] + "\r\n");
+    EXPECT_NE(LogText().find("Batch stopped to quit: 1 files signed"), std::string::npos)
+        << LogText();
+}
+
+TEST_F(QtBatchEndToEnd, DraggedFilesAndFoldersJoinTheListButNotDuringABatch) {
+    const THeldSignTool Held(Temp / "tool");
+    const std::string Exe = Installed();
+    Start(Exe);
+    PrepareHeldBatch(Held, {});
+    const fs::path Folder = Temp / "drop";
+    fs::create_directories(Folder / "sub");
+    for (const char* Name : {"x.exe", "sub/y.dll", "notes.txt"})
+        WriteFileBytes(Folder / Name, "");
+    fs::create_directory_symlink(Folder, Folder / "sub/loop");
+    const std::string Msi = Temp / "setup.msi";
+    WriteFileBytes(Msi, "");
+
+    EXPECT_EQ(DragOntoList({Msi, Folder.string()}, true), "copy");
+    SaveScreenshot(Main->Window(), "linux-dropped-files.png");
+    Held.HoldFiles();
+    Main->ClickSign();
+    ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("setup.msi"); }));
+    EXPECT_EQ(DragOntoList({Temp / "late.exe"}, false), "refused"); // during the batch
+    Held.Release();
+    ExpectBox("3 files signed\n0 warnings\n0 files failed");
+    EXPECT_EQ(Held.RunLog(), "setup.msi\ny.dll\nx.exe\n");
+    Quit();
+    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
+              Msi + "\r\n" + (Folder / "sub/y.dll").string() + "\r\n" +
+                  (Folder / "x.exe").string() + "\r\n");
 }
 } // namespace
 
