@@ -676,20 +676,27 @@ void TMainDlg::ChangeLog1Click() {
 
 bool TMainDlg::FormClose() noexcept {
     if (Batch) {
-        Guard([this] {
+        bool CloseNow = false;
+        Guard([this, &CloseNow] {
             if (Batch->CloseAfter)
                 return;
             if (View.ShowMessageBox("Files are being signed. Stop signing and quit?\n"
                                     "The files being signed now are finished first.",
                                     AppInfo::Title,
-                                    MB_YESNO_Flag | MB_ICONQUESTION_Flag) == IDYES_Answer &&
-                Batch) {
-                StopBatch();
-                Batch->CloseAfter = true;
+                                    MB_YESNO_Flag | MB_ICONQUESTION_Flag) != IDYES_Answer)
+                return;
+            // The box's own message loop may have seen the batch end: then
+            // "Yes" closes at once, as nothing is left to wait for.
+            if (!Batch) {
+                CloseNow = true;
+                return;
             }
+            StopBatch();
+            Batch->CloseAfter = true;
         });
-        // The window closes once the batch has ended.
-        return false;
+        // Otherwise the window closes once the batch has ended.
+        if (!CloseNow)
+            return false;
     }
     return Guard([this] {
         // A start-up that ended before the list was reloaded must not wipe the

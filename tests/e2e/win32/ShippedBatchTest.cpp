@@ -249,6 +249,34 @@ TEST_F(ShippedBatchTest, ClosingDuringABatchAsksAndYesClosesOnceTheRunningFileIs
               Files[0] + "\r\n" + Files[1] + "\r\n" + Files[2] + "\r\n");
 }
 
+// The batch may end while the question is still shown (its box runs the
+// message loop): "Yes" then closes at once instead of being lost.
+TEST_F(ShippedBatchTest, YesClosesAlsoWhenTheBatchEndedWhileTheQuestionWasShown) {
+    const auto Files = ListFiles({"held1.exe"});
+    Start();
+    Click(Ctl(IDC_SIGN_BTN));
+    ASSERT_TRUE(WaitUntil([&] { return Started(Files[0]); }));
+    PostMessageA(Main, WM_CLOSE, 0, 0);
+    const auto Question = WaitMessageBox(Program->Id());
+    ASSERT_TRUE(Question) << Describe(Program->Id());
+    EXPECT_NE(Question->Text.find("Stop signing and quit?"), std::string::npos);
+
+    LetGo(Files[0]);
+    const HWND Summary = WaitTopWindow(Program->Id(), [&](HWND Window) {
+        return IsMessageBox(Window) && Window != Question->Window;
+    });
+    ASSERT_NE(Summary, nullptr) << Describe(Program->Id());
+    EXPECT_EQ(Text(GetDlgItem(Summary, MessageBoxTextId)),
+              "1 files signed\n\r0 warnings\n\r0 files failed");
+    Click(GetDlgItem(Summary, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Summary); }));
+
+    Press(*Question, IDYES);
+    ASSERT_TRUE(Program->WaitEnd()) << Describe(Program->Id());
+    EXPECT_EQ(Program->ExitCode(), 0u);
+    EXPECT_EQ(Sandbox::ReadAll(Sandbox::DataFolder() / "Quorvel.db"), Files[0] + "\r\n");
+}
+
 TEST_F(ShippedBatchTest, OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFolders) {
     for (const char* Name : {"a.exe", "b.dll", "c.ocx", "setup.msi", "Dropped\\x.exe",
                              "Dropped\\notes.txt", "Dropped\\sub\\y.dll"})
