@@ -12,11 +12,29 @@
 #include "ui/MainView.h"
 #include "ui/U_TaskBarProgressUnit.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 using TBenchClock = std::chrono::steady_clock;
+
+// Times each piece of work posted to Loop, as it runs on the window's thread.
+class TTimedDispatcher : public IUiDispatcher {
+public:
+    explicit TTimedDispatcher(TTestLoop& Loop) : Loop(Loop) {}
+    void Post(std::function<void()> Work) override {
+        Loop.Post([this, Work = std::move(Work)] {
+            const auto Start = TBenchClock::now();
+            Work();
+            Longest = std::max(Longest, TBenchClock::now() - Start);
+        });
+    }
+    TBenchClock::duration Longest{}; // read and written on the window's thread
+
+private:
+    TTestLoop& Loop;
+};
 
 class TBenchView : public IMainView {
 public:
@@ -30,6 +48,7 @@ public:
     std::string Tool, Certificate, Password = "password", TimeStampUrl = "http://timestamp.example";
     bool TimeStamping = true;
     TTestLoop UiThread; // pumped by the thread that measures
+    TTimedDispatcher TimedUiThread{UiThread};
 
     int ShowMessageBox(const std::string&, const std::string&, std::uint32_t) override { return 1; }
     void SetCaption(const std::string&) override {}
@@ -78,7 +97,7 @@ public:
     void OpenAddressEx(const std::string&) override {}
     void ShowAbout() override {}
     void CloseWindow() override {}
-    IUiDispatcher& Dispatcher() override { return UiThread; }
+    IUiDispatcher& Dispatcher() override { return TimedUiThread; }
     std::unique_ptr<ITaskbarPort> CreateTaskbarPort() override { return nullptr; }
 };
 

@@ -20,6 +20,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -32,10 +33,40 @@ constexpr long WorstDelayGoalMs = 50;
 
 struct TRunResult {
     double Seconds = 0;
-    TBenchClock::duration WorstDelay{};
+    double ProcessorSeconds = 0; // this program's and its children's
+    TBenchClock::duration WorstDelay{}, LongestStep{};
     int Signed = 0;
     std::string FirstFailure;
 };
+
+double ProcessorSeconds() {
+    double Total = 0;
+    for (const int Who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage Usage{};
+        getrusage(Who, &Usage);
+        Total += static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                 static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+    }
+    return Total;
+}
+
+// The window's 10 ms timer, between the posted work, until Done: the worst
+// lateness of its turns. A turn comes late when the window's thread was busy
+// with the batch's effects, or was not given a processor at all.
+template <typename TDone>
+TBenchClock::duration RunTimer(TBenchView& View, TDone Done, TBenchClock::time_point Start) {
+    TBenchClock::duration Worst{};
+    auto Due = Start + TimerPeriod;
+    while (!Done()) {
+        View.UiThread.RunUntilTime(Due);
+        const auto Now = TBenchClock::now();
+        if (Now >= Due) {
+            Worst = std::max(Worst, Now - Due);
+            Due = Now + TimerPeriod;
+        }
+    }
+    return Worst;
+}
 
 // One batch over Count fresh copies of Image, AtOnce files at a time.
 TRunResult RunBatch(TBenchView& View, TBenchServices& Services, const std::string& Folder,
@@ -52,21 +83,17 @@ TRunResult RunBatch(TBenchView& View, TBenchServices& Services, const std::strin
     TMainDlg Dlg(View, Services);
 
     TRunResult Result;
+    View.TimedUiThread.Longest = {};
+    const double ProcessorBefore = ProcessorSeconds();
     const auto Start = TBenchClock::now();
-    auto Due = Start + TimerPeriod;
     if (!Dlg.Guard([&] { Dlg.sign_btnClick(); }))
         throw std::runtime_error("the batch did not start");
-    while (Dlg.BatchRunning()) {
-        View.UiThread.RunUntilTime(Due);
-        const auto Now = TBenchClock::now();
-        if (Now >= Due) {
-            // The timer's turn: how late it comes is how long the window's
-            // thread was busy with the batch's effects.
-            Result.WorstDelay = std::max(Result.WorstDelay, Now - Due);
-            Due = Now + TimerPeriod;
-        }
-    }
+    Result.LongestStep = TBenchClock::now() - Start;
+    Result.WorstDelay = RunTimer(
+        View, [&] { return !Dlg.BatchRunning(); }, Start);
     Result.Seconds = std::chrono::duration<double>(TBenchClock::now() - Start).count();
+    Result.ProcessorSeconds = ProcessorSeconds() - ProcessorBefore;
+    Result.LongestStep = std::max(Result.LongestStep, View.TimedUiThread.Longest);
     for (const auto& Row : View.Rows)
         Result.Signed += Row.Status == ssSigned ? 1 : 0;
     if (Result.Signed != Count) {
@@ -108,12 +135,20 @@ int main(int argc, char** argv) {
         std::printf("batch of %d files through TMainDlg, the runner and the signing-tool "
                     "stand-in; timestamp server %lld ms away\n",
                     Count, static_cast<long long>(ServerLatency.count()));
+        // The baseline: the same timer with no batch, which shows what this
+        // machine's load alone costs the window's thread.
+        const auto Idle = TBenchClock::now();
+        const auto IdleDelay = RunTimer(
+            View, [&] { return TBenchClock::now() - Idle >= std::chrono::seconds(5); }, Idle);
+        std::printf("  timer alone for 5 s: worst delay %ld ms\n", Milliseconds(IdleDelay));
         const TRunResult One = RunBatch(View, Services, Folder / "one", Fixture.Exe, Count, 1);
-        std::printf("  1 at once: %7.2f s, %d of %d signed, worst UI delay %ld ms\n", One.Seconds,
-                    One.Signed, Count, Milliseconds(One.WorstDelay));
         const TRunResult Four = RunBatch(View, Services, Folder / "four", Fixture.Exe, Count, 4);
-        std::printf("  4 at once: %7.2f s, %d of %d signed, worst UI delay %ld ms\n", Four.Seconds,
-                    Four.Signed, Count, Milliseconds(Four.WorstDelay));
+        for (const auto& [AtOnce, Run] : {std::pair{1, &One}, std::pair{4, &Four}})
+            std::printf("  %d at once: %7.2f s (processor %.1f ms a file), %d of %d signed, "
+                        "worst UI delay %ld ms, longest step on the window's thread %.2f ms\n",
+                        AtOnce, Run->Seconds, Run->ProcessorSeconds * 1000 / Count, Run->Signed,
+                        Count, Milliseconds(Run->WorstDelay),
+                        std::chrono::duration<double, std::milli>(Run->LongestStep).count());
         for (const TRunResult* Run : {&One, &Four})
             if (!Run->FirstFailure.empty())
                 std::printf("  a file failed:\n%s\n", Run->FirstFailure.c_str());
