@@ -32,7 +32,9 @@ constexpr std::array<TControlDesign, 29> Design = {{
     {IDC_JVIMGBTN2, IDC_CERTIFICATE_GRP, "BUTTON", "", FlatPicture, 0, 5, 14, 40, 42},
     {IDC_CERTIFPATH_TXT, IDC_CERTIFICATE_GRP, "EDIT", "", ReadOnlyField, WS_EX_CLIENTEDGE, 56, 20,
      201, 21},
-    {IDC_BROWSECERT_BTN, IDC_CERTIFICATE_GRP, "BUTTON", "Browse", Button, 0, 264, 16, 75, 25},
+    // Its arrow drops the choice of where the certificate comes from.
+    {IDC_BROWSECERT_BTN, IDC_CERTIFICATE_GRP, "BUTTON", "Browse",
+     Child | WS_TABSTOP | BS_SPLITBUTTON, 0, 264, 16, 75, 25},
     {IDC_JVIMGBTN3, IDC_CERTIFICATE_GRP, "BUTTON", "", FlatPicture, 0, 5, 54, 40, 42},
     {IDC_PASSWORD_TXT, IDC_CERTIFICATE_GRP, "EDIT", "",
      Child | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, WS_EX_CLIENTEDGE, 56, 60, 145, 21},

@@ -7,6 +7,8 @@
 #include "ui/U_MainDlg.h"
 #include "ui/U_TaskBarProgressUnit.h"
 #include "ui/win32/BatchWindow.h"
+#include "ui/win32/CertChoiceMenu.h"
+#include "ui/win32/CertPickerWindow.h"
 #include "ui/win32/MainLayout.h"
 #include "ui/win32/ResourceIds.h"
 #include "ui/win32/UiFont.h"
@@ -21,6 +23,9 @@ constexpr const char* ClassName = "QuorvelMainWindow";
 // Posted on the first activation, so that the start-up sequence runs from the
 // message loop rather than inside the activation message.
 constexpr UINT WM_START_UP = WM_APP + 10;
+// Posted by the split button's arrow, so that the menu and what it opens run
+// from the message loop rather than inside the button's mouse message.
+constexpr UINT WM_DROP_CERT_MENU = WM_APP + 11;
 
 // A change that the controller makes is not a user event.
 class TSettingScope {
@@ -220,6 +225,12 @@ bool TMainWindow::TranslateKeys(MSG& Message) {
     }
     if (Accelerators && TranslateAcceleratorA(Window.get(), Accelerators.get(), &Message))
         return true;
+    // Alt+Down drops the certificate's "Browse" menu, as it opens a drop-down list.
+    if (Message.message == WM_SYSKEYDOWN && Message.wParam == VK_DOWN &&
+        Message.hwnd == Control(IDC_BROWSECERT_BTN)) {
+        DropCertificateMenu();
+        return true;
+    }
     return IsDialogMessageA(Window.get(), &Message) != FALSE;
 }
 
@@ -266,8 +277,24 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
         const auto* Header = reinterpret_cast<const NMHDR*>(LParam);
         if (Header->idFrom == IDC_LST && Header->code == NM_DBLCLK)
             Forward(&TMainDlg::lstDblClick);
+        else if (Header->idFrom == IDC_BROWSECERT_BTN && Header->code == BCN_DROPDOWN)
+            PostMessageA(Self, WM_DROP_CERT_MENU, 0, 0);
         return 0;
     }
+    case WM_DROP_CERT_MENU:
+        DropCertificateMenu();
+        return 0;
+    case WM_CONTEXTMENU:
+        // Shift+F10, the menu key or a right click on the button.
+        if (reinterpret_cast<HWND>(WParam) == Control(IDC_BROWSECERT_BTN)) {
+            if (LParam == -1)
+                DropCertificateMenu();
+            else
+                DropCertificateMenu(
+                    POINT{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))});
+            return 0;
+        }
+        break;
     case WM_INITMENUPOPUP:
         // The stored count, as it is now (the store is ready after start-up).
         if (Controller && reinterpret_cast<HMENU>(WParam) == GetSubMenu(GetMenu(Self), 0))
@@ -441,6 +468,21 @@ void TMainWindow::OnSize(int Width, int Height) {
     SetWindowPos(Control(IDC_PB), nullptr, Bar.left, Bar.top + Drop,
                  std::max(0, static_cast<int>(Bar.right - Bar.left) + Grow), Bar.bottom - Bar.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMainWindow::DropCertificateMenu(std::optional<POINT> At) {
+    HWND Button = Control(IDC_BROWSECERT_BTN);
+    // A disabled button offers nothing, its menu included.
+    if (!IsWindowEnabled(Button))
+        return;
+    switch (DropCertChoiceMenu(Window.get(), Button, At)) {
+    case TCertChoice::File:
+        return Forward(&TMainDlg::browsecert_btnClick);
+    case TCertChoice::Store:
+        return Forward(&TMainDlg::browsecertstore_itemClick);
+    case TCertChoice::None:
+        return;
+    }
 }
 
 void TMainWindow::DrawFlatButton(const DRAWITEMSTRUCT& Item) {
@@ -640,6 +682,14 @@ std::optional<std::string> TMainWindow::ExecuteOpenDialog(const std::string& Fil
         return std::nullopt;
     LastOpenFileName = FileName;
     return FileName;
+}
+
+std::optional<std::string>
+TMainWindow::ChooseStoreCertificate(const std::vector<TStoreCertificate>& Certificates) {
+    const auto Chosen = PickStoreCertificate(Window.get(), Certificates);
+    if (!Chosen)
+        return std::nullopt;
+    return Certificates[*Chosen].Thumbprint;
 }
 
 std::vector<std::string> TMainWindow::ExecuteOpenDialogFiles(const std::string& Filter) {

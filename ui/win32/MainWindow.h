@@ -69,6 +69,8 @@ public:
     std::vector<std::string> ExecuteOpenDialogFiles(const std::string& Filter) override;
     void SetBatchRunning(bool Running) override;
     void SetFilesAtOnce(int Count) override;
+    std::optional<std::string>
+    ChooseStoreCertificate(const std::vector<TStoreCertificate>& Certificates) override;
     void ShowMessage(const std::string& Text) override;
     void OpenAddress(const std::string& Address) override;
     void OpenAddressEx(const std::string& Address) override;
@@ -86,6 +88,8 @@ private:
     void OnCommand(int Id, int Code);
     void OnSize(int Width, int Height);
     void DrawFlatButton(const DRAWITEMSTRUCT& Item);
+    // The certificate's "Browse" menu, below the button or at At (screen).
+    void DropCertificateMenu(std::optional<POINT> At = std::nullopt);
     void FitPathColumn();
     void Forward(void (TMainDlg::*Handler)());
     void ReportError(std::exception_ptr Error);

@@ -32,6 +32,9 @@
 #define IDM_FILESATONCE2 232
 #define IDM_FILESATONCE4 233
 #define IDM_FILESATONCE8 234
+// The certificate group's "Browse" menu.
+#define IDM_CERT_FILE 220
+#define IDM_CERT_STORE 221
 
 // Controls of the main window.
 #define IDC_SIGNTOOL_GRP 300
@@ -75,3 +78,8 @@
 #define IDC_WEB_BTN 407
 #define IDC_FORUM_BTN 408
 #define IDC_OK_BTN 409
+
+// Controls of the certificate picker.
+#define IDC_PICKER_LST 500
+#define IDC_PICKER_OK_BTN 501
+#define IDC_PICKER_CANCEL_BTN 502
