@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -213,6 +214,28 @@ inline void Press(const TBox& Box, int ButtonId) {
     Click(GetDlgItem(Box.Window, ButtonId));
 }
 
+// A key pressed and let go, posted to the window that has the focus: the
+// program reads it from its queue, as it does a real key.
+inline void PressKey(HWND Window, WPARAM Key) {
+    PostMessageA(Window, WM_KEYDOWN, Key, 1);
+    PostMessageA(Window, WM_KEYUP, Key, static_cast<LPARAM>(0xC0000001u));
+}
+
+// A press on a split button's arrow, at its right edge: the button asks its
+// owner to drop its menu.
+inline void PressSplitArrow(HWND Button) {
+    RECT Client{};
+    GetClientRect(Button, &Client);
+    const LPARAM Point = MAKELPARAM(Client.right - 6, Client.bottom / 2);
+    PostMessageA(Button, WM_LBUTTONDOWN, MK_LBUTTON, Point);
+    PostMessageA(Button, WM_LBUTTONUP, 0, Point);
+}
+
+// A dropped menu's window.
+inline bool IsPopupMenu(HWND Window) {
+    return ClassOf(Window) == "#32768";
+}
+
 // A menu command, as a click on the menu item sends it.
 inline void Menu(HWND Main, int CommandId) {
     PostMessageA(Main, WM_COMMAND, MAKEWPARAM(CommandId, 0), 0);
@@ -312,6 +335,46 @@ inline std::vector<TRow> Rows(HANDLE Process, HWND List) {
         Result.push_back({Buffer, Item.iImage});
     }
     return Result;
+}
+
+// The text of one cell of a report list view.
+inline std::string CellText(HANDLE Process, HWND List, int Row, int Column) {
+    constexpr std::size_t TextRoom = 1024;
+    TRemoteBlock Block(Process, sizeof(LVITEMA) + TextRoom);
+    LVITEMA Item{};
+    Item.iSubItem = Column;
+    Item.pszText = Block.At(sizeof(LVITEMA));
+    Item.cchTextMax = TextRoom;
+    Block.Write(0, &Item, sizeof(Item));
+    const LRESULT Length = Send(List, LVM_GETITEMTEXTA, static_cast<WPARAM>(Row),
+                                reinterpret_cast<LPARAM>(Block.At(0)));
+    std::string Text(static_cast<std::size_t>(std::max<LRESULT>(Length, 0)), '\0');
+    Block.Read(sizeof(LVITEMA), Text.data(), Text.size());
+    return Text;
+}
+
+// A report list view's column titles.
+inline std::vector<std::string> ColumnTitles(HANDLE Process, HWND List) {
+    std::vector<std::string> Titles;
+    const HWND Header = reinterpret_cast<HWND>(Send(List, LVM_GETHEADER, 0, 0));
+    const int Count = static_cast<int>(Send(Header, HDM_GETITEMCOUNT, 0, 0));
+    constexpr std::size_t TextRoom = 256;
+    TRemoteBlock Block(Process, sizeof(LVCOLUMNA) + TextRoom);
+    for (int Column = 0; Column < Count; ++Column) {
+        LVCOLUMNA Item{};
+        Item.mask = LVCF_TEXT;
+        Item.pszText = Block.At(sizeof(LVCOLUMNA));
+        Item.cchTextMax = TextRoom;
+        Block.Write(0, &Item, sizeof(Item));
+        const char Nothing = '\0';
+        Block.Write(sizeof(LVCOLUMNA), &Nothing, 1);
+        Send(List, LVM_GETCOLUMNA, static_cast<WPARAM>(Column),
+             reinterpret_cast<LPARAM>(Block.At(0)));
+        char Buffer[TextRoom] = {};
+        Block.Read(sizeof(LVCOLUMNA), Buffer, TextRoom - 1);
+        Titles.push_back(Buffer);
+    }
+    return Titles;
 }
 
 // Selects one row alone, as a click on it does.

@@ -4,6 +4,7 @@
 // service (a local server) are the test's own.
 #include "tests/e2e/win32/ProgramDriver.h"
 #include "tests/e2e/win32/UpdateServer.h"
+#include "tests/signing/certstore/WineMyStore.h"
 #include "tests/ui/win32/WinSandbox.h"
 #include "tests/ui/win32/WindowPicture.h"
 
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -336,6 +339,174 @@ TEST_F(ShippedProgramTest, APortableCopyWritesSettingsBesideItselfAndLeavesNothi
     EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), (Work / "cert.pfx").string());
     Close();
     EXPECT_FALSE(fs::exists(Sandbox::DataFolder()));
+}
+
+// The certificate of the user's store: chosen through the "Browse" split
+// button's menu and the picker, stored, handed to the tool by thumbprint
+// alone, and checked for before each batch. The test's certificate goes into
+// the prefix's "MY" store with its key, as a user's token software puts it.
+class StoreCertificateTest : public ShippedProgramTest {
+protected:
+    void SetUp() override {
+        ShippedProgramTest::SetUp();
+        const fs::path Pki = FromEnvironment("QUORVEL_STORE_PKI");
+        Pfx = Sandbox::ReadAll(Pki / "signer.pfx");
+        Thumb = Sandbox::ReadAll(Pki / "signer.sha1");
+        for (char& C : Thumb)
+            C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+        ASSERT_EQ(Thumb.size(), 40u);
+        ASSERT_FALSE(Pfx.empty());
+        WineMyStore::DeleteFromMy(Thumb);
+        // What the fake tool was handed, one line per run (Quorvel's
+        // children inherit its environment, and it this one).
+        SetEnvironmentVariableA("QUORVEL_FAKE_SIGNTOOL_CALLS", Calls.string().c_str());
+    }
+    void TearDown() override {
+        SetEnvironmentVariableA("QUORVEL_FAKE_SIGNTOOL_CALLS", nullptr);
+        if (!Thumb.empty())
+            WineMyStore::DeleteFromMy(Thumb);
+        ShippedProgramTest::TearDown();
+    }
+
+    // Drops the "Browse" menu as a user does, by the split button's arrow or
+    // by Alt+Down on the button, and takes its first ("File…") or last
+    // ("Certificate store…") item with Home or End and Enter. Right after a
+    // dialog has closed, the window's activation may still be on its way and
+    // closes a menu that drops meanwhile: then the user presses again.
+    void ChooseFromBrowseMenu(bool Store, bool ByKeyboard) {
+        const HWND Button = Ctl(IDC_BROWSECERT_BTN);
+        HWND Menu = nullptr;
+        WaitUntil([&] {
+            if (ByKeyboard)
+                PostMessageA(Button, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(0x20000001u));
+            else
+                PressSplitArrow(Button);
+            Menu = WaitTopWindow(Program->Id(), IsPopupMenu, 5s);
+            return Menu != nullptr || Program->Ended();
+        });
+        ASSERT_NE(Menu, nullptr) << "no menu dropped\n" << Describe(Program->Id());
+        if (Store)
+            TakePicture(Menu, "certificate-menu");
+        PressKey(Menu, Store ? VK_END : VK_HOME);
+        PressKey(Menu, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Menu) || !IsWindowVisible(Menu); }));
+    }
+    // Opens the picker through the menu; the window and its list.
+    HWND OpenPicker(bool ByKeyboard = false) {
+        ChooseFromBrowseMenu(true, ByKeyboard);
+        const HWND Picker = WaitTopWindow(Program->Id(), [](HWND Window) {
+            return ClassOf(Window) == "QuorvelCertPickerWindow";
+        });
+        EXPECT_NE(Picker, nullptr) << Describe(Program->Id());
+        return Picker;
+    }
+    // The row of the test's certificate in the picker's list, -1 when absent.
+    int SignerRow(HWND List) {
+        const int Count = static_cast<int>(Send(List, LVM_GETITEMCOUNT, 0, 0));
+        for (int Row = 0; Row < Count; ++Row)
+            if (CellText(Program->Handle(), List, Row, 3) == Thumb)
+                return Row;
+        return -1;
+    }
+    void ClosePicker(HWND Picker, WPARAM Key) {
+        PressKey(GetDlgItem(Picker, IDC_PICKER_LST), Key);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Picker); }));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Main) != FALSE; }));
+    }
+    std::optional<std::string> Stored(const char* Name) {
+        return Sandbox::RegText(HKEY_CURRENT_USER, Sandbox::ProductKey, Name);
+    }
+
+    std::string Pfx, Thumb;
+    const fs::path Calls = Root / "signtool-calls.txt";
+};
+
+TEST_F(StoreCertificateTest, ChoosesItFromThePickerAndSignsByThumbprintUntilItIsGone) {
+    InstallTool();
+    Start(Installed / "Quorvel.exe");
+    EXPECT_TRUE(WaitUntil([&] { return Text(Ctl(IDC_SIGNTOOL_TXT)) == Tool.string(); }));
+    Choose(IDC_ADD_BTN, Work / "good.exe");
+
+    // Nothing to offer: a box says so rather than an empty picker.
+    ChooseFromBrowseMenu(true, false);
+    ExpectBox("No code-signing certificate with a private key was found in the certificate "
+              "store !");
+
+    ASSERT_TRUE(WineMyStore::ImportIntoMy(Pfx, L"Wine-Pass1")) << GetLastError();
+    HWND Picker = OpenPicker();
+    ASSERT_NE(Picker, nullptr);
+    EXPECT_EQ(Caption(Picker), "Certificate store");
+    EXPECT_FALSE(IsWindowEnabled(Main)); // modal
+    HWND List = GetDlgItem(Picker, IDC_PICKER_LST);
+    EXPECT_EQ(ColumnTitles(Program->Handle(), List),
+              (std::vector<std::string>{"Subject", "Issuer", "Valid until", "Thumbprint"}));
+    int Row = SignerRow(List);
+    ASSERT_GE(Row, 0) << "the imported certificate is not listed";
+    const std::string Subject = CellText(Program->Handle(), List, Row, 0);
+    EXPECT_NE(Subject.find("CN=Quorvel Wine Signer"), std::string::npos) << Subject;
+    EXPECT_EQ(CellText(Program->Handle(), List, Row, 1), Subject) << "self-signed";
+    EXPECT_EQ(CellText(Program->Handle(), List, Row, 2).size(), 10u); // YYYY-MM-DD
+    TakePicture(Picker, "certificate-picker");
+    // Esc changes nothing.
+    ClosePicker(Picker, VK_ESCAPE);
+    EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), "");
+    EXPECT_FALSE(Stored("CertSource"));
+
+    // Enter takes the selected row.
+    Picker = OpenPicker();
+    ASSERT_NE(Picker, nullptr);
+    List = GetDlgItem(Picker, IDC_PICKER_LST);
+    Row = SignerRow(List);
+    ASSERT_GE(Row, 0);
+    SelectRow(Program->Handle(), List, Row);
+    ClosePicker(Picker, VK_RETURN);
+    const std::string Shown = Subject + " [" + Thumb + "]";
+    EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), Shown);
+    EXPECT_EQ(Stored("CertSource"), "1");
+    EXPECT_EQ(Stored("CertThumbprint"), Thumb);
+    TakePicture(Main, "main-store-certificate");
+
+    // The tool gets the thumbprint and neither a file nor a password.
+    const std::string Server = Text(Ctl(IDC_TIMESTAMP_TXT));
+    Click(Ctl(IDC_SIGN_BTN));
+    ExpectBox("1 files signed\n\r0 warnings\n\r0 files failed");
+    const std::string Good = (Work / "good.exe").string();
+    EXPECT_EQ(Sandbox::ReadAll(Calls), "\"" + Tool.string() + "\" sign /fd SHA256 /sha1 " + Thumb +
+                                           " /tr " + Server + " /td SHA256 \"" + Good + "\"\n");
+    Close();
+
+    // The next start shows the stored choice; a double click chooses too.
+    Start(Installed / "Quorvel.exe");
+    EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), Shown);
+    Picker = OpenPicker(true);
+    ASSERT_NE(Picker, nullptr);
+    List = GetDlgItem(Picker, IDC_PICKER_LST);
+    Row = SignerRow(List);
+    ASSERT_GE(Row, 0);
+    DoubleClickRow(Program->Handle(), List, Row);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Picker); }));
+    EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), Shown);
+
+    // Gone from the store: the batch does not start, and says so as for a
+    // missing file.
+    ASSERT_EQ(WineMyStore::DeleteFromMy(Thumb), 1);
+    Click(Ctl(IDC_SIGN_BTN));
+    ExpectBox("Certificate not found !");
+    const std::string CallsSoFar = Sandbox::ReadAll(Calls);
+    EXPECT_EQ(std::count(CallsSoFar.begin(), CallsSoFar.end(), '\n'), 1) << CallsSoFar;
+
+    // "File…" goes back to a .pfx file, and the next batch runs with it.
+    ChooseFromBrowseMenu(false, true);
+    ASSERT_TRUE(ChooseFile(Program->Id(), (Work / "cert.pfx").string())) << Describe(Program->Id());
+    EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), (Work / "cert.pfx").string());
+    EXPECT_EQ(Stored("CertSource"), "0");
+    Click(Ctl(IDC_SIGN_BTN));
+    ExpectBox("1 files signed\n\r0 warnings\n\r0 files failed");
+    const std::string AllCalls = Sandbox::ReadAll(Calls);
+    EXPECT_NE(AllCalls.find(" /f \"" + (Work / "cert.pfx").string() + "\" /p  /tr "),
+              std::string::npos)
+        << AllCalls;
+    Close();
 }
 
 } // namespace
