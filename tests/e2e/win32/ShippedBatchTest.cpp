@@ -192,7 +192,10 @@ TEST_F(ShippedBatchTest, FourAtOnceChosenInTheFileMenuSetsEveryRowAndKeepsEachBl
     Start();
     // "Sign up to 4 files at once": the third entry of the File menu.
     ASSERT_TRUE(ChooseMenuEntry(Program->Id(), Main, 'f', 2)) << Describe(Program->Id());
-    EXPECT_EQ(Sandbox::RegText(HKEY_CURRENT_USER, Sandbox::ProductKey, "FilesAtOnce"), "4");
+    // The menu posts its command as it closes.
+    EXPECT_TRUE(WaitUntil([] {
+        return Sandbox::RegText(HKEY_CURRENT_USER, Sandbox::ProductKey, "FilesAtOnce") == "4";
+    }));
 
     Click(Ctl(IDC_SIGN_BTN));
     ASSERT_TRUE(WaitUntil([&] {
