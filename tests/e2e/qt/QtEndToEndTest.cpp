@@ -388,6 +388,7 @@ TEST_F(QtBatchEndToEnd, StopFinishesTheRunningFileAndLeavesTheOtherRowsAsTheyWer
     Main->ClickSign();
     ExpectBox("2 files signed\n0 warnings\n1 files failed");
     EXPECT_EQ(Held.RunLog(), "a.exe\nbroken.exe\nc.exe\n");
+    EXPECT_EQ(Held.MostAtOnce(), 1); // the stored choice is absent: one at a time
 
     for (const char* StopKey : {"", "Escape"}) {
         SCOPED_TRACE(*StopKey ? "Esc" : "the Stop button");
@@ -434,6 +435,7 @@ TEST_F(QtBatchEndToEnd, FourAtOnceFromTheMenuSignsEveryRowRightAndAddsEachPaneBl
     ASSERT_TRUE(WaitUntil([&] { return Count(Held.RunLog(), "\n") == 4; })) << Held.RunLog();
     Held.Release();
     ExpectBox("5 files signed\n0 warnings\n2 files failed", "linux-four-at-once.png");
+    EXPECT_EQ(Held.MostAtOnce(), 4);
 
     // Each block is ">> path", lines that all name that path, a separator;
     // every file has one.
