@@ -22,7 +22,7 @@ QString FromText(const std::string& Text) {
 // Ctrl+C on the list copies the whole list, not the one cell a tree copies.
 class TCopyKey : public QObject {
 public:
-    TCopyKey(TQtCertificatePicker& Picker) : QObject(&Picker), Picker(Picker) {}
+    explicit TCopyKey(TQtCertificatePicker& Picker) : QObject(&Picker), Picker(Picker) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
