@@ -100,7 +100,7 @@ void TQtMainView::Attach(TMainDlg& Dlg) {
     ForwardSignal(sign_btn, &QPushButton::clicked, &TMainDlg::sign_btnClick);
     ForwardSignal(Clearlog_btn, &QPushButton::clicked, &TMainDlg::Clearlog_btnClick);
     ForwardSignal(Quit1, &QAction::triggered, &TMainDlg::Quit1Click);
-    QAction* SignFailedAgain = new QAction(QStringLiteral("Sign &failed files again"), File1);
+    SignFailedAgain = new QAction(QStringLiteral("Sign &failed files again"), File1);
     File1->insertAction(Quit1, SignFailedAgain);
     ForwardSignal(SignFailedAgain, &QAction::triggered, &TMainDlg::SignFailedAgain1Click);
     auto* AtOnceGroup = new QActionGroup(File1);
@@ -441,6 +441,7 @@ void TQtMainView::SetBatchRunning(bool Running) {
         Control->setEnabled(!Running);
     for (QAction* Choice : AtOnce->actions())
         Choice->setEnabled(!Running);
+    SignFailedAgain->setEnabled(!Running);
     sign_btn->setText(Running ? QStringLiteral("Stop") : QStringLiteral("Sign"));
 }
 

@@ -94,6 +94,7 @@ private:
     TMainDlg* Controller = nullptr;
     QString LastFileName;
     bool ActivationPosted = false;
-    // "Sign up to N files at once", made by Attach.
+    // "Sign up to N files at once" and "Sign failed files again", made by Attach.
     QActionGroup* AtOnce = nullptr;
+    QAction* SignFailedAgain = nullptr;
 };

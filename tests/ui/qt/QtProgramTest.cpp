@@ -262,7 +262,7 @@ TEST_F(QtProgramTest, ABatchBlocksItsSettingsReadsStopRefusesDropsAndStopsOnEsc)
                                                             W().remove_btn, W().ignore_btn})
         EXPECT_FALSE(Blocked->isEnabled()) << Blocked->objectName().toStdString();
     for (QAction* Item : W().File1->actions()) {
-        if (Item->text().startsWith(QStringLiteral("Sign up to"))) {
+        if (Item->text().startsWith(QStringLiteral("Sign "))) {
             EXPECT_FALSE(Item->isEnabled()) << Item->text().toStdString();
         }
     }
