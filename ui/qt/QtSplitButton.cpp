@@ -1,5 +1,6 @@
 #include "ui/qt/QtSplitButton.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 TSplitButton::TSplitButton(const QString& Caption, QWidget* Parent) : QToolButton(Parent) {
@@ -14,7 +15,8 @@ void TSplitButton::keyPressEvent(QKeyEvent* Event) {
     const auto Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
     const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
     const bool Open = (Event->key() == Qt::Key_Down && Modifiers == Qt::AltModifier) ||
-                      (Event->key() == Qt::Key_F4 && Modifiers == Qt::NoModifier);
+                      (Event->key() == Qt::Key_F4 && Modifiers == Qt::NoModifier) ||
+                      (Event->key() == Qt::Key_F10 && Modifiers == Qt::ShiftModifier);
     if (Enter && Modifiers == Qt::NoModifier) {
         click();
         return;
@@ -24,4 +26,13 @@ void TSplitButton::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     QToolButton::keyPressEvent(Event);
+}
+
+void TSplitButton::contextMenuEvent(QContextMenuEvent* Event) {
+    if (!menu()) {
+        QToolButton::contextMenuEvent(Event);
+        return;
+    }
+    Event->accept();
+    showMenu();
 }

@@ -12,6 +12,8 @@ public:
 
 protected:
     // Enter presses the face, as on every button of the window; Alt+Down and
-    // F4 open the menu, as they open a drop-down list.
+    // F4 open the menu, as they open a drop-down list, and so does Shift+F10.
     void keyPressEvent(QKeyEvent* Event) override;
+    // A right click or the menu key opens the menu too, as on Windows.
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 };

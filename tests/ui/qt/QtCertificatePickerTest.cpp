@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
@@ -157,7 +158,8 @@ TEST(QtMainForm, TheCertificatesBrowseIsASplitButtonWithFileAndStore) {
     EXPECT_EQ(Form.browsecert_mnu->actions()[1], Form.browsecertstore_item);
     EXPECT_EQ(Form.browsecertstore_item->text(), QStringLiteral("Certificate store\u2026"));
 
-    // Enter and Space press the face; Alt+Down and F4 open the menu.
+    // Enter and Space press the face; Alt+Down, F4, Shift+F10 and a right
+    // click open the menu.
     int Clicks = 0;
     QObject::connect(Form.browsecert_btn, &QToolButton::clicked, [&] { ++Clicks; });
     Form.show();
@@ -166,16 +168,25 @@ TEST(QtMainForm, TheCertificatesBrowseIsASplitButtonWithFileAndStore) {
     QTest::keyClick(Form.browsecert_btn, Qt::Key_Return);
     QTest::keyClick(Form.browsecert_btn, Qt::Key_Space);
     EXPECT_EQ(Clicks, 2);
-    for (const auto& [Key, Modifiers] :
-         {std::pair{Qt::Key_Down, Qt::AltModifier}, {Qt::Key_F4, Qt::NoModifier}}) {
+    const auto Opens = [&](const std::function<void()>& Act) {
         bool Opened = false;
         QTimer::singleShot(0, Form.browsecert_mnu, [&] {
             Opened = QTest::qWaitFor([&] { return Form.browsecert_mnu->isVisible(); });
             Form.browsecert_mnu->close();
         });
-        QTest::keyClick(Form.browsecert_btn, Key, Modifiers);
-        EXPECT_TRUE(Opened) << Key;
-    }
+        Act();
+        return Opened;
+    };
+    for (const auto& [Key, Modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier},
+                                         {Qt::Key_F4, Qt::NoModifier},
+                                         {Qt::Key_F10, Qt::ShiftModifier}})
+        EXPECT_TRUE(Opens([&] { QTest::keyClick(Form.browsecert_btn, Key, Modifiers); })) << Key;
+    EXPECT_TRUE(Opens([&] {
+        const QPoint At(10, 10);
+        QContextMenuEvent RightClick(QContextMenuEvent::Mouse, At,
+                                     Form.browsecert_btn->mapToGlobal(At));
+        QApplication::sendEvent(Form.browsecert_btn, &RightClick);
+    }));
     EXPECT_EQ(Clicks, 2);
 }
 } // namespace
