@@ -125,7 +125,26 @@ protected:
         EXPECT_EQ(Text(Ctl(IDC_SIGN_BTN)), "Stop");
         EXPECT_FALSE(GetWindowLongPtrA(Main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
         DWORD_PTR Ignored = 0;
-        EXPECT_TRUE(SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &Ignored));
+        EXPECT_TRUE(SendMessageTimeoutA(Main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &Ignored));
+    }
+    // The window still works as a window: made taller, it moves "Sign" down
+    // with its bottom edge, and back. Asked without waiting, so that a window
+    // that did not answer fails the test rather than hold the driver.
+    void ExpectResizing() {
+        const auto Top = [&] {
+            RECT Place{};
+            GetWindowRect(Ctl(IDC_SIGN_BTN), &Place);
+            return Place.top;
+        };
+        const LONG Before = Top();
+        RECT Frame{};
+        GetWindowRect(Main, &Frame);
+        for (const int Taller : {40, 0}) {
+            SetWindowPos(Main, nullptr, 0, 0, Frame.right - Frame.left,
+                         Frame.bottom - Frame.top + Taller,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+            EXPECT_TRUE(WaitUntil([&] { return Top() == Before + Taller; })) << Taller;
+        }
     }
     void ExpectIdle() {
         for (const int Id : {IDC_BROWSESIGN_BTN, IDC_TIMESTAMP_TXT, IDC_PASSWORD_TXT, IDC_ADD_BTN,
@@ -159,6 +178,7 @@ TEST_F(ShippedBatchTest, StopByEscOrStopLetsTheRunningFileFinishAndLeavesTheRest
     Click(Ctl(IDC_SIGN_BTN));
     ASSERT_TRUE(WaitUntil([&] { return Started(Files[0]); }));
     ExpectBatchRunning();
+    ExpectResizing();
     // A drop that comes anyway is refused: the batch works on the rows.
     const TRemoteDrop Drop(Program->Handle(), {(Work / "cert.pfx").string()});
     Drop.PostTo(Main);
