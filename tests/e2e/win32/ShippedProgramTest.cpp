@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -369,36 +370,37 @@ protected:
     }
 
     // Drops the "Browse" menu as a user does, by the split button's arrow or
-    // by Alt+Down on the button, and takes its first ("File…") or last
-    // ("Certificate store…") item with Home or End and Enter. Right after a
-    // dialog has closed, the window's activation may still be on its way and
-    // closes a menu that drops meanwhile: then the user presses again.
-    void ChooseFromBrowseMenu(bool Store, bool ByKeyboard) {
+    // by Alt+Down on the button, takes its first ("File…") or last
+    // ("Certificate store…") item with Home or End and Enter, and returns
+    // the window that item opens, as Opens tells it. Right after a dialog has
+    // closed, the window's activation may still be on its way and closes a
+    // menu that drops meanwhile (the keys, sent to the menu, then go nowhere):
+    // the user then drops it again.
+    HWND ChooseFromBrowseMenu(bool Store, bool ByKeyboard, const std::function<bool(HWND)>& Opens) {
         const HWND Button = Ctl(IDC_BROWSECERT_BTN);
-        HWND Menu = nullptr;
+        HWND Opened = nullptr;
         WaitUntil([&] {
             if (ByKeyboard)
                 PostMessageA(Button, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(0x20000001u));
             else
                 PressSplitArrow(Button);
-            Menu = WaitTopWindow(Program->Id(), IsPopupMenu, 5s);
-            return Menu != nullptr || Program->Ended();
+            if (const HWND Menu = WaitTopWindow(Program->Id(), IsPopupMenu, 5s)) {
+                if (Store)
+                    TakePicture(Menu, "certificate-menu");
+                PressKey(Menu, Store ? VK_END : VK_HOME);
+                PressKey(Menu, VK_RETURN);
+            }
+            Opened = WaitTopWindow(Program->Id(), Opens, 5s);
+            return Opened != nullptr || Program->Ended();
         });
-        ASSERT_NE(Menu, nullptr) << "no menu dropped\n" << Describe(Program->Id());
-        if (Store)
-            TakePicture(Menu, "certificate-menu");
-        PressKey(Menu, Store ? VK_END : VK_HOME);
-        PressKey(Menu, VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Menu) || !IsWindowVisible(Menu); }));
+        EXPECT_NE(Opened, nullptr) << "nothing opened from the menu\n" << Describe(Program->Id());
+        return Opened;
     }
-    // Opens the picker through the menu; the window and its list.
+    // Opens the picker through the menu.
     HWND OpenPicker(bool ByKeyboard = false) {
-        ChooseFromBrowseMenu(true, ByKeyboard);
-        const HWND Picker = WaitTopWindow(Program->Id(), [](HWND Window) {
+        return ChooseFromBrowseMenu(true, ByKeyboard, [](HWND Window) {
             return ClassOf(Window) == "QuorvelCertPickerWindow";
         });
-        EXPECT_NE(Picker, nullptr) << Describe(Program->Id());
-        return Picker;
     }
     // The row of the test's certificate in the picker's list, -1 when absent.
     int SignerRow(HWND List) {
@@ -428,7 +430,7 @@ TEST_F(StoreCertificateTest, ChoosesItFromThePickerAndSignsByThumbprintUntilItIs
     Choose(IDC_ADD_BTN, Work / "good.exe");
 
     // Nothing to offer: a box says so rather than an empty picker.
-    ChooseFromBrowseMenu(true, false);
+    ChooseFromBrowseMenu(true, false, IsMessageBox);
     ExpectBox("No code-signing certificate with a private key was found in the certificate "
               "store !");
 
@@ -496,7 +498,7 @@ TEST_F(StoreCertificateTest, ChoosesItFromThePickerAndSignsByThumbprintUntilItIs
     EXPECT_EQ(std::count(CallsSoFar.begin(), CallsSoFar.end(), '\n'), 1) << CallsSoFar;
 
     // "File…" goes back to a .pfx file, and the next batch runs with it.
-    ChooseFromBrowseMenu(false, true);
+    ChooseFromBrowseMenu(false, true, IsFileDialog);
     ASSERT_TRUE(ChooseFile(Program->Id(), (Work / "cert.pfx").string())) << Describe(Program->Id());
     EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), (Work / "cert.pfx").string());
     EXPECT_EQ(Stored("CertSource"), "0");
