@@ -10,6 +10,7 @@
 #include "settings/U_QuorvelFct.h"
 #include "signing/CommandRunner.h"
 #include "signing/SignOneFile.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/helpers/ChildProc.h"
 #include "tests/reliability/RealListServices.h"
 #include "tests/settings/store/Sandbox.h"
@@ -30,10 +31,6 @@ std::string Contents(const fs::path& Path) {
     return ReadFileText(Path.string(), Text) ? Text : "<no file>";
 }
 
-void Put(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
 class BadInput : public ::testing::Test {
 protected:
     TStoreSandbox Sandbox;
@@ -45,7 +42,8 @@ protected:
 TEST_F(BadInput, DamagedFileListLoadsWhatItCanAndIsRewrittenWhole) {
     const fs::path List = Sandbox.Scratch / "Quorvel.db";
     const std::string Long(70000, 'L');
-    Put(List, "C:\\a.exe\r\n\xff\xfe bytes\rlone\n\n" + Long + "\r\nlast\0after NUL\r\n"s);
+    WriteFileBytes(List,
+                   "C:\\a.exe\r\n\xff\xfe bytes\rlone\n\n" + Long + "\r\nlast\0after NUL\r\n"s);
     TFakeMainView View;
     TRealListServices Services;
     Services.ListPath = List.string();
@@ -89,7 +87,7 @@ TEST_F(BadInput, DamagedSettingsIniImportsWhatItCanAndLosesNothing) {
         "[Settings]\r\nnot a pair\r\nSignTool = \"C:\\sdk\\signtool.exe\" \r\n"
         "Certificate=" +
         std::string(5000, 'c') + "\r\n[Settings_DWORD]\r\nCertDigest=0xZZ\r\nTimeStampDigest=1\r\n";
-    Put(Ini, Garbage);
+    WriteFileBytes(Ini, Garbage);
     ASSERT_NO_THROW(ImportSettingsIni("Quorvel", Ini.string()));
     EXPECT_EQ(ReadSetting("SignTool"), "C:\\sdk\\signtool.exe");
     // The profile calls return at most 2047 characters of a value.
@@ -110,7 +108,7 @@ TEST_F(BadInput, DamagedSettingsIniImportsWhatItCanAndLosesNothing) {
 // writable after all; then the save simply succeeds.
 TEST_F(BadInput, UnwritableLogFileIsSkippedSilentlyAndKeepsItsEntries) {
     const fs::path Path = Sandbox.Scratch / "Quorvel.log";
-    Put(Path, "old\r\n");
+    WriteFileBytes(Path, "old\r\n");
     TLogHooks Hooks;
     Hooks.Now = [] { return TLogTime{2026, 12, 10, 12, 0, 0}; };
     Hooks.OpenInShell = [](const std::string&) { return true; };

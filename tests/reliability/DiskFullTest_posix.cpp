@@ -13,6 +13,7 @@
 #include "settings/Registry.h"
 #include "settings/U_OstrinUtils.h"
 #include "settings/U_QuorvelFct.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/reliability/RealListServices.h"
 #include "tests/settings/store/Sandbox.h"
 #include "tests/ui/MainDlgFixture.h"
@@ -38,10 +39,6 @@ namespace {
 std::string Contents(const fs::path& Path) {
     std::string Text;
     return ReadFileText(Path.string(), Text) ? Text : "<no file>";
-}
-
-void Put(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
 // One folder where saving can be made to fail for lack of room.
@@ -181,7 +178,7 @@ TEST_F(DiskFull, HiveWriteFailsNamingTheFileAndKeepsTheOldSettings) {
 // exactly as it was.
 TEST_F(DiskFull, SettingsIniExportFailsAndKeepsTheOldFileAndTheRegistry) {
     const fs::path Ini = Disk->Folder / "settings.ini";
-    Put(Ini, "[Settings]\r\nSignTool=C:\\old\\signtool.exe\r\n");
+    WriteFileBytes(Ini, "[Settings]\r\nSignTool=C:\\old\\signtool.exe\r\n");
     WriteSetting("SignTool", "C:\\new\\signtool.exe");
     WriteSetting("Certificate", std::string(4000, 'c'));
     {

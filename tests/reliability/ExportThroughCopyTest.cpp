@@ -4,6 +4,7 @@
 #include "settings/AtomicFile.h"
 #include "settings/U_OstrinUtils.h"
 #include "settings/U_QuorvelFct.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/settings/store/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Entries(const fs::path& Folder) {
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
 
 std::string Contents(const fs::path& Path) {
     std::string Text;
@@ -47,7 +40,7 @@ TEST_F(ExportThroughCopy, ASuccessfulExportEditsTheFileInPlaceOfItsLines) {
     ASSERT_TRUE(ExportSettingsIni("Quorvel", Ini.string()));
     EXPECT_EQ(Contents(Ini),
               "; kept comment\r\n[Settings]\r\nSignTool=new\r\nOther=x\r\nPassword=p\r\n");
-    EXPECT_EQ(Entries(Folder), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"settings.ini"});
 }
 
 // Held open by another program (Windows) or read-only (Linux): refused as a
@@ -59,7 +52,7 @@ TEST_F(ExportThroughCopy, ARefusedExportLeavesTheOldFileAndNoCopy) {
         EXPECT_FALSE(ExportSettingsIni("Quorvel", Ini.string()));
     }
     EXPECT_EQ(Contents(Ini), Old);
-    EXPECT_EQ(Entries(Folder), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"settings.ini"});
 }
 
 // The read-only attribute: refused at every portable close, and no copy is
@@ -70,7 +63,8 @@ TEST_F(ExportThroughCopy, AReadOnlyFileIsRefusedAtEveryCloseAndLeavesNoCopy) {
     fs::permissions(Ini, Write, fs::perm_options::remove);
     for (int Close = 1; Close <= 2; ++Close) {
         EXPECT_FALSE(ExportSettingsIni("Quorvel", Ini.string())) << "close " << Close;
-        EXPECT_EQ(Entries(Folder), std::vector<std::string>{"settings.ini"}) << "close " << Close;
+        EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"settings.ini"})
+            << "close " << Close;
     }
     fs::permissions(Ini, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(Contents(Ini), Old);
@@ -84,7 +78,7 @@ TEST_F(ExportThroughCopy, NothingToWriteTouchesNothing) {
     EXPECT_EQ(fs::last_write_time(Ini), Before);
     fs::remove(Ini);
     EXPECT_TRUE(ExportSettingsIni("Quorvel", Ini.string()));
-    EXPECT_TRUE(Entries(Folder).empty());
+    EXPECT_TRUE(FolderEntries(Folder).empty());
 }
 
 } // namespace

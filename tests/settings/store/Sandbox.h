@@ -4,6 +4,8 @@
 // program and these tests create, before and after.
 #pragma once
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,10 @@ public:
     TStoreSandbox(const TStoreSandbox&) = delete;
     TStoreSandbox& operator=(const TStoreSandbox&) = delete;
 
+private:
+    TTempFolder Root; // made first, removed last
+
+public:
     // A scratch folder for files (settings.ini, a program folder...).
     std::filesystem::path Scratch;
     // A path separator of the platform, for composing expected paths.

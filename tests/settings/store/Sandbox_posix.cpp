@@ -4,15 +4,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 
 const char TStoreSandbox::Separator = '/';
 
 TStoreSandbox::TStoreSandbox() {
-    std::random_device Random;
-    Scratch = fs::temp_directory_path() / ("quorvel-store-" + std::to_string(Random()));
+    Scratch = Root.Path();
     fs::create_directories(Scratch / "scratch");
     for (const char* Name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_DIRS"})
@@ -30,8 +28,6 @@ TStoreSandbox::TStoreSandbox() {
 
 TStoreSandbox::~TStoreSandbox() {
     Clean();
-    std::error_code Ignored;
-    fs::remove_all(Scratch.parent_path(), Ignored);
     for (const auto& [Name, Value] : SavedEnvironment)
         if (Value == std::string(1, '\0'))
             unsetenv(Name.c_str());

@@ -4,7 +4,6 @@
 #include "settings/U_OstrinUtils.h"
 #include "tests/ui/win32/WinSandbox.h"
 
-#include <random>
 #include <windows.h>
 
 namespace fs = std::filesystem;
@@ -21,16 +20,12 @@ TStoreSandbox::TStoreSandbox() {
     // Clean() empties the maker's whole key and folder and the program's
     // uninstaller entries.
     Sandbox::RequireOwnWinePrefix();
-    std::random_device Random;
-    Scratch = fs::temp_directory_path() / ("quorvel-store-" + std::to_string(Random()));
-    fs::create_directories(Scratch);
+    Scratch = Root.Path();
     Clean();
 }
 
 TStoreSandbox::~TStoreSandbox() {
     Clean();
-    std::error_code Ignored;
-    fs::remove_all(Scratch, Ignored);
 }
 
 void TStoreSandbox::Clean() {

@@ -120,11 +120,7 @@ inline std::filesystem::path DataFolder() {
 // What the file holds now; empty while it is missing or cannot be read yet
 // (another program may still be writing it), for tests that poll.
 inline std::string ReadAll(const std::filesystem::path& Path) {
-    try {
-        return ReadFileBytes(Path);
-    } catch (const std::runtime_error&) {
-        return {};
-    }
+    return ReadFileOr(Path, {});
 }
 
 // Makes the folders on the way.
