@@ -495,7 +495,9 @@ void TMainDlg::StartNextFiles() {
         std::function<void(const std::string&)> Sink;
         if (Current.AtOnce == 1)
             Sink = [this, &Current](const std::string& Text) {
-                Current.Workers.Post([this, Text] { View.AddLogText(Text); });
+                // Captured as a string of its own, not a const copy, so that
+                // handing it on moves rather than copies a large output.
+                Current.Workers.Post([this, Line = Text] { View.AddLogText(Line); });
             };
         else
             Sink = [&File = Current.Files[Place]](const std::string& Text) {
@@ -533,6 +535,10 @@ void TMainDlg::FileFinished(std::size_t Place) {
             Current.PinRefused = true;
         CountFile(Current.Indexes[Place], File.Output, File.ExitCode);
     }
+    // The pane and the row have it now: a long batch keeps no second copy of
+    // every file's output until its end.
+    File.Output = std::string();
+    File.PaneAdditions = std::vector<std::string>();
     StartNextFiles();
 }
 
