@@ -1,56 +1,16 @@
 // Batches off the window's thread: Stop, closing during a batch, several
 // files at once, "Sign failed files again", adding many files and drops.
+#include "tests/ui/GatedTool.h"
 #include "tests/ui/MainDlgFixture.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <set>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A signing tool that holds every run until the test releases it, so that
-// files truly overlap; a run of a path in Throwing raises an OS error at once.
-class TGatedTool {
-public:
-    std::set<std::string> Throwing;
-
-    std::uint32_t operator()(const std::string& CommandLine, std::string& Output) {
-        const std::string Path = CommandLine.substr(CommandLine.rfind(' ') + 1);
-        std::unique_lock<std::mutex> Lock(Mutex);
-        ++Started;
-        Changed.notify_all();
-        if (Throwing.count(Path))
-            throw EOSError(232, "The pipe is being closed.");
-        Changed.wait(Lock, [&] { return Released; });
-        Output += "Successfully signed " + Path + "\r\n";
-        return 0;
-    }
-    // Waits until Count runs have started; false after a minute.
-    bool WaitStarted(int Count) {
-        std::unique_lock<std::mutex> Lock(Mutex);
-        return Changed.wait_for(Lock, std::chrono::minutes(1), [&] { return Started >= Count; });
-    }
-    int StartedCount() {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        return Started;
-    }
-    void ReleaseAll() {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        Released = true;
-        Changed.notify_all();
-    }
-
-private:
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    int Started = 0;
-    bool Released = false;
-};
 
 class LargeBatchTest : public MainDlgTest {
 protected:

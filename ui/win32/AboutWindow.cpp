@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "core/QuorvelErrors.h"
 #include "ui/win32/AboutLayout.h"
+#include "ui/win32/ModalWindow.h"
 #include "ui/win32/ResourceIds.h"
 #include "ui/win32/UiFont.h"
 
@@ -65,40 +66,9 @@ void TAboutWindow::OpenAddress(const std::string& Address) {
 bool TAboutWindow::ShowModal() {
     if (Modal)
         return false;
-    // Centred on the owner, kept on screen.
-    RECT OwnerRect{}, Own{};
-    GetWindowRect(Owner, &OwnerRect);
-    GetWindowRect(Window.get(), &Own);
-    const int Width = Own.right - Own.left, Height = Own.bottom - Own.top;
-    int Left = OwnerRect.left + (OwnerRect.right - OwnerRect.left - Width) / 2;
-    int Top = OwnerRect.top + (OwnerRect.bottom - OwnerRect.top - Height) / 2;
-    Left = std::max(Left, 0);
-    Top = std::max(Top, 0);
-    SetWindowPos(Window.get(), nullptr, Left, Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-
-    Modal = true;
+    CentreOnOwner(Window.get(), Owner);
     ClosedWithOk = false;
-    const bool OwnerWasEnabled = Owner && !EnableWindow(Owner, FALSE);
-    ShowWindow(Window.get(), SW_SHOWNORMAL);
-    SetFocus(Control(IDC_OK_BTN));
-    MSG Message;
-    while (Modal) {
-        const BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0) {
-            // The program is ending: hand the quit request on to the main loop.
-            PostQuitMessage(static_cast<int>(Message.wParam));
-            Modal = false;
-            break;
-        }
-        if (IsDialogMessageA(Window.get(), &Message))
-            continue;
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
-    }
-    // The owner is enabled before this window hides, so that it, and not
-    // another program, becomes the active window.
-    if (OwnerWasEnabled)
-        EnableWindow(Owner, TRUE);
+    RunModalLoop(Window.get(), Owner, Control(IDC_OK_BTN), Modal);
     ShowWindow(Window.get(), SW_HIDE);
     if (Owner)
         SetActiveWindow(Owner);

@@ -2,6 +2,7 @@
 
 #include "core/QuorvelErrors.h"
 #include "ui/win32/DesignedControls.h"
+#include "ui/win32/ModalWindow.h"
 #include "ui/win32/ResourceIds.h"
 #include "ui/win32/UiFont.h"
 #include "ui/win32/Win32Handles.h"
@@ -82,7 +83,6 @@ private:
     }
     void FillList();
     void FitColumns();
-    void CentreOnOwner();
 
     HWND Owner;
     const std::vector<TStoreCertificate>& Certificates;
@@ -174,39 +174,9 @@ void TCertPickerWindow::FitColumns() {
     ListView_SetColumnWidth(List, IssuerColumn, std::max(60, Rest - Subject));
 }
 
-void TCertPickerWindow::CentreOnOwner() {
-    RECT OwnerRect{}, Own{};
-    GetWindowRect(Owner, &OwnerRect);
-    GetWindowRect(Window.get(), &Own);
-    const int Width = Own.right - Own.left, Height = Own.bottom - Own.top;
-    const int Left = std::max(0, static_cast<int>(OwnerRect.left + OwnerRect.right - Width) / 2);
-    const int Top = std::max(0, static_cast<int>(OwnerRect.top + OwnerRect.bottom - Height) / 2);
-    SetWindowPos(Window.get(), nullptr, Left, Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 std::optional<std::size_t> TCertPickerWindow::ShowModal() {
-    CentreOnOwner();
-    Modal = true;
-    const bool OwnerWasEnabled = Owner && !EnableWindow(Owner, FALSE);
-    ShowWindow(Window.get(), SW_SHOWNORMAL);
-    SetFocus(Control(IDC_PICKER_LST));
-    MSG Message;
-    while (Modal) {
-        const BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
-        if (Got <= 0) {
-            // The program is ending: hand the quit request on to the main loop.
-            PostQuitMessage(static_cast<int>(Message.wParam));
-            break;
-        }
-        if (IsDialogMessageA(Window.get(), &Message))
-            continue;
-        TranslateMessage(&Message);
-        DispatchMessageA(&Message);
-    }
-    // The owner is enabled before this window goes, so that it, and not
-    // another program, becomes the active window.
-    if (OwnerWasEnabled)
-        EnableWindow(Owner, TRUE);
+    CentreOnOwner(Window.get(), Owner);
+    RunModalLoop(Window.get(), Owner, Control(IDC_PICKER_LST), Modal);
     // Destroyed with the default procedure alone: this object is done.
     SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
     Window.reset();

@@ -40,13 +40,8 @@ std::size_t Count(const std::string& Text, const std::string& Part) {
 class QtEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (RunProgram({"unshare", "-n", "true"}).ExitStatus != 0)
-            GTEST_SKIP() << "cannot make a network namespace (unshare -n) for the update check";
-        for (const char* Program : {"xdotool", "xclip"})
-            if (RunProgram({"sh", "-c", std::string("command -v ") + Program}).ExitStatus != 0)
-                GTEST_SKIP() << Program << " is not installed";
+        if (const std::string Missing = SessionMissing(); !Missing.empty())
+            GTEST_SKIP() << Missing;
         if (!Files.PeMissing.empty())
             GTEST_SKIP() << Files.PeMissing;
         for (const char* Folder : {"home", "config", "data", "state", "etc/xdg", "empty-path"})

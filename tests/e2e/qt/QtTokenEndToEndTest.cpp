@@ -6,6 +6,7 @@
 // password field, and real PE files signed by thumbprint.
 #include "tests/e2e/qt/XSession.h"
 
+#include "core/AnsiText.h"
 #include "tests/fixtures/FixtureFiles.h"
 #include "tests/fixtures/RunProgram.h"
 #include "tests/fixtures/TempFolder.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -29,31 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 const std::string ToolFolder = "lib/quorvel/sdk/osslsigncode/bin";
 
-std::string Clipboard() {
-    return RunProgram({"xclip", "-o", "-selection", "clipboard"}).Output;
-}
-
-void MarkClipboard() {
-    RunProgram({"sh", "-c", "printf mark | xclip -selection clipboard >/dev/null 2>&1"});
-    WaitUntil([] { return Clipboard() == "mark"; });
-}
-
-std::string Lower(std::string Text) {
-    std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-    return Text;
-}
-
 class QtTokenEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (RunProgram({"unshare", "-n", "true"}).ExitStatus != 0)
-            GTEST_SKIP() << "cannot make a network namespace (unshare -n) for the update check";
-        for (const char* Program : {"xdotool", "xclip"})
-            if (RunProgram({"sh", "-c", std::string("command -v ") + Program}).ExitStatus != 0)
-                GTEST_SKIP() << Program << " is not installed";
+        if (const std::string Missing = SessionMissing(); !Missing.empty())
+            GTEST_SKIP() << Missing;
         if (!Files.PeMissing.empty())
             GTEST_SKIP() << Files.PeMissing;
         // scripts/test installs the token's tools: a missing one fails rather
@@ -135,7 +115,7 @@ protected:
             Main->Key("ctrl+a");
             Main->Key("ctrl+c");
             Copied = Clipboard();
-            return Copied != "mark";
+            return Copied != ClipboardMark;
         });
         return Copied;
     }
@@ -215,7 +195,7 @@ TEST_F(QtTokenEndToEnd, ChoosesTheTokensCertificateInThePickerAndSignsWithItsPin
     const std::string Skipped = "\nNot signed: the token refused the PIN";
     EXPECT_NE(Refused.find(">> " + std::string(Temp / "lib.dll") + Skipped), std::string::npos)
         << Refused;
-    EXPECT_EQ(Lower(Refused).find("success"), std::string::npos) << Refused;
+    EXPECT_EQ(LowerCaseAZ(Refused).find("success"), std::string::npos) << Refused;
     EXPECT_TRUE(ReadFileBytes(Temp / "app.exe") == ReadFileBytes(Files.Exe));
     EXPECT_TRUE(ReadFileBytes(Temp / "lib.dll") == ReadFileBytes(Files.Dll));
 

@@ -45,11 +45,27 @@ std::optional<TXWindow> Geometry(const std::string& Id) {
 std::vector<std::string> VisibleWindows(const std::string& TitlePattern) {
     return Lines(RunProgram({"xdotool", "search", "--onlyvisible", "--name", TitlePattern}).Output);
 }
+} // namespace
 
 std::string Clipboard() {
     return RunProgram({"xclip", "-o", "-selection", "clipboard"}).Output;
 }
-} // namespace
+
+void MarkClipboard() {
+    RunProgram({"sh", "-c", "printf mark | xclip -selection clipboard >/dev/null 2>&1"});
+    WaitUntil([] { return Clipboard() == ClipboardMark; });
+}
+
+std::string SessionMissing() {
+    if (std::getenv("DISPLAY") == nullptr)
+        return "no X display (run under xvfb-run)";
+    if (RunProgram({"unshare", "-n", "true"}).ExitStatus != 0)
+        return "cannot make a network namespace (unshare -n) for the update check";
+    for (const char* Program : {"xdotool", "xclip"})
+        if (RunProgram({"sh", "-c", std::string("command -v ") + Program}).ExitStatus != 0)
+            return std::string(Program) + " is not installed";
+    return {};
+}
 
 bool WaitUntil(const std::function<bool()>& Ready) {
     const auto Deadline = std::chrono::steady_clock::now() + Patience;
@@ -126,13 +142,12 @@ void TMainWindowDriver::Focus() const {
 }
 
 void TMainWindowDriver::Settle() const {
-    RunProgram({"sh", "-c", "printf mark | xclip -selection clipboard >/dev/null 2>&1"});
-    WaitUntil([] { return Clipboard() == "mark"; });
+    MarkClipboard();
     WaitUntil([this] {
         Click(508, 228); // the log pane
         Key("ctrl+a");
         Key("ctrl+c");
-        return Clipboard() != "mark";
+        return Clipboard() != ClipboardMark;
     });
 }
 
@@ -158,15 +173,14 @@ void KeyIn(const TXWindow& Window, const std::string& Keys) {
 
 std::string CopyBoxText(const TXWindow& Box) {
     // A mark first, so that what is read back is this box's copy.
-    RunProgram({"sh", "-c", "printf mark | xclip -selection clipboard >/dev/null 2>&1"});
-    WaitUntil([] { return Clipboard() == "mark"; });
+    MarkClipboard();
     std::string Copied;
     WaitUntil([&] {
         KeyIn(Box, "ctrl+c");
         Copied = Clipboard();
-        return Copied != "mark" && !Copied.empty();
+        return Copied != ClipboardMark && !Copied.empty();
     });
-    return Copied == "mark" ? std::string() : Copied;
+    return Copied == ClipboardMark ? std::string() : Copied;
 }
 
 bool ChooseFile(const std::string& Path) {

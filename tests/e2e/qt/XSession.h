@@ -20,6 +20,16 @@ inline constexpr auto Patience = std::chrono::seconds(120);
 // Polls Ready until it holds or Patience has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& Ready);
 
+// Why this display cannot be driven (no display, no network namespace, no
+// xdotool or xclip), or nothing when it can.
+std::string SessionMissing();
+
+// The clipboard's text, and a known text put there first so that what is
+// read back after a copy is that copy.
+std::string Clipboard();
+inline constexpr const char* ClipboardMark = "mark";
+void MarkClipboard();
+
 // xdotool with these arguments; its output without the last line break.
 std::string Xdo(const std::vector<std::string>& Arguments);
 

@@ -5,7 +5,7 @@
 // is one the test holds (HeldSignTool.cpp), so the test acts while a file is
 // being signed without guessing how long that takes.
 #include "tests/e2e/win32/BatchDriver.h"
-#include "tests/ui/win32/WinSandbox.h"
+#include "tests/e2e/win32/ShippedFixture.h"
 
 #include "ui/win32/ResourceIds.h"
 
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -27,29 +26,14 @@ namespace {
 
 constexpr int Pending = 0, Signed = 1, Failed = 2;
 
-fs::path FromEnvironment(const char* Name) {
-    const char* Value = std::getenv(Name);
-    if (!Value)
-        throw std::runtime_error(std::string(Name) + " is not set (ctest sets it)");
-    return Value;
-}
-
-class ShippedBatchTest : public testing::Test {
+class ShippedBatchTest : public TShippedFixture {
 protected:
+    ShippedBatchTest() : TShippedFixture("C:\\quorvel-e2e-batch") {}
     void SetUp() override {
-        Sandbox::ForgetProgram();
-        ForgetFolders();
-        fs::create_directories(Installed);
-        fs::create_directories(Work);
-        fs::copy_file(FromEnvironment("QUORVEL_SHIPPED_EXE"), Installed / "Quorvel.exe");
-        fs::create_directories(SdkEntry / "bin");
-        fs::copy_file(FromEnvironment("QUORVEL_HELD_SIGNTOOL"), Tool,
-                      fs::copy_options::overwrite_existing);
-        Sandbox::WriteAll(Work / "cert.pfx", "not examined");
+        TShippedFixture::SetUp();
+        InstallTool("QUORVEL_HELD_SIGNTOOL");
         Sandbox::WriteRegText(HKEY_CURRENT_USER, Sandbox::ProductKey, "Certificate",
                               (Work / "cert.pfx").string());
-        // Counted as installed, as the installer's uninstaller entry does.
-        Sandbox::WriteRegText(HKEY_LOCAL_MACHINE, EntryKey, "DisplayName", "Tandrel Quorvel");
     }
     void TearDown() override {
         // No held tool may outlive a failed test.
@@ -57,15 +41,7 @@ protected:
         for (const auto& Entry : fs::directory_iterator(Work, Ignored))
             if (Entry.path().extension() == ".started")
                 Sandbox::WriteAll(fs::path(Entry.path()).replace_extension(".go"), "");
-        Program.reset();
-        Sandbox::DeleteKeyTree(HKEY_LOCAL_MACHINE, EntryKey);
-        Sandbox::ForgetProgram();
-        ForgetFolders();
-    }
-    void ForgetFolders() {
-        std::error_code Ignored;
-        fs::remove_all(Root, Ignored);
-        fs::remove_all(SdkEntry, Ignored);
+        TShippedFixture::TearDown();
     }
 
     // Files in the work folder, in the list the program starts with.
@@ -84,16 +60,9 @@ protected:
     static void LetGo(const std::string& File) { Sandbox::WriteAll(File + ".go", ""); }
 
     void Start() {
-        Program = std::make_unique<TProgram>((Installed / "Quorvel.exe").string());
-        Main = WaitTopWindow(Program->Id(), [](HWND Window) {
-            return ClassOf(Window) == "QuorvelMainWindow" &&
-                   Caption(Window).find(" v") != std::string::npos;
-        });
-        ASSERT_NE(Main, nullptr) << "no main window with the version in its caption";
+        StartProgram(Installed / "Quorvel.exe");
         ASSERT_TRUE(WaitUntil([&] { return Text(Ctl(IDC_SIGNTOOL_TXT)) == Tool.string(); }));
     }
-    HWND Ctl(int Id) const { return GetDlgItem(Main, Id); }
-    std::vector<TRow> ListRows() const { return Rows(Program->Handle(), Ctl(IDC_LST)); }
     std::vector<TRow> RowsOf(const std::vector<std::string>& Paths, std::vector<int> Images) {
         std::vector<TRow> Expected;
         for (std::size_t Index = 0; Index < Paths.size(); ++Index)
@@ -159,15 +128,6 @@ protected:
         return ">> " + File + "\r\nDone Adding Additional Store\r\nSuccessfully signed: " + File +
                "\r\n\r\n---------------\r\n";
     }
-
-    const fs::path Root = "C:\\quorvel-e2e-batch";
-    const fs::path Installed = Root / "Installed";
-    const fs::path Work = Root / "Work";
-    const fs::path SdkEntry = "C:\\Program Files\\Microsoft SDKs\\Windows\\v7.1A-quorvel-e2e";
-    const fs::path Tool = SdkEntry / "bin" / "signtool.exe";
-    const std::string EntryKey = std::string(Sandbox::UninstallKey) + "\\QuorvelEndToEnd";
-    std::unique_ptr<TProgram> Program;
-    HWND Main = nullptr;
 };
 
 TEST_F(ShippedBatchTest, StopByEscOrStopLetsTheRunningFileFinishAndLeavesTheRest) {

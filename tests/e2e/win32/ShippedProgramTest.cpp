@@ -2,7 +2,7 @@
 // the real message boxes, the real file-open dialog, the real shell. Only the
 // signing tool (a stand-in that answers as signtool does) and the update
 // service (a local server) are the test's own.
-#include "tests/e2e/win32/ProgramDriver.h"
+#include "tests/e2e/win32/ShippedFixture.h"
 #include "tests/e2e/win32/UpdateServer.h"
 #include "tests/signing/certstore/WineMyStore.h"
 #include "tests/ui/win32/WinSandbox.h"
@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 using namespace Driver;
@@ -27,33 +26,16 @@ namespace {
 constexpr int Pending = 0, Signed = 1, Failed = 2;
 const char* const Title = "Quorvel";
 
-std::string Environment(const char* Name) {
-    const char* Value = std::getenv(Name);
-    if (!Value)
-        throw std::runtime_error(std::string(Name) + " is not set (ctest sets it)");
-    return Value;
-}
-
-fs::path FromEnvironment(const char* Name) {
-    return Environment(Name);
-}
-
-class ShippedProgramTest : public testing::Test {
+class ShippedProgramTest : public TShippedFixture {
 protected:
+    ShippedProgramTest() : TShippedFixture("C:\\quorvel-e2e") {}
     void SetUp() override {
-        Sandbox::ForgetProgram();
-        ForgetFolders();
-        fs::create_directories(Installed);
-        fs::create_directories(Work);
-        fs::copy_file(FromEnvironment("QUORVEL_SHIPPED_EXE"), Installed / "Quorvel.exe");
-        Sandbox::WriteAll(Work / "cert.pfx", "not examined");
+        TShippedFixture::SetUp();
         for (const char* Name : {"good.exe", "bad.dll", "nul.ocx"})
             Sandbox::WriteAll(Work / Name, "MZ");
-        // Counted as installed, as the installer's uninstaller entry does.
-        Sandbox::WriteRegText(HKEY_LOCAL_MACHINE, EntryKey, "DisplayName", "Tandrel Quorvel");
         // The shell's web pages and documents go to a recorder instead of a browser.
         Sandbox::WriteRegText(HKEY_CURRENT_USER, "Software\\Wine\\WineBrowser", "Browsers",
-                              Environment("QUORVEL_E2E_BROWSER"));
+                              FromEnvironment("QUORVEL_E2E_BROWSER"));
         // A fresh Wine prefix opens no .log file (Windows gives it to Notepad):
         // here the shell hands it to the same recorder, through winebrowser.
         Sandbox::WriteRegText(HKEY_LOCAL_MACHINE, "Software\\Classes\\.log", "", "QuorvelE2eLog");
@@ -62,34 +44,10 @@ protected:
                               "winebrowser \"%1\"");
         fs::remove(Opened());
     }
-    void TearDown() override {
-        Sandbox::DeleteKeyTree(HKEY_LOCAL_MACHINE, EntryKey);
-        Sandbox::ForgetProgram();
-        ForgetFolders();
-    }
-    void ForgetFolders() {
-        std::error_code Ignored;
-        fs::remove_all(Root, Ignored);
-        fs::remove_all(SdkEntry, Ignored);
-    }
-    void InstallTool() {
-        fs::create_directories(SdkEntry / "bin");
-        fs::copy_file(FromEnvironment("QUORVEL_FAKE_SIGNTOOL"), Tool,
-                      fs::copy_options::overwrite_existing);
-    }
+    void InstallTool() { TShippedFixture::InstallTool("QUORVEL_FAKE_SIGNTOOL"); }
     static fs::path Opened() { return FromEnvironment("QUORVEL_E2E_OPENED"); }
     static std::string OpenedText() { return Sandbox::ReadAll(Opened()); }
 
-    // Starts the program and waits for its start-up to end (the caption then
-    // shows the version).
-    void Start(const fs::path& Exe) {
-        Program = std::make_unique<TProgram>(Exe.string());
-        Main = WaitTopWindow(Program->Id(), [](HWND Window) {
-            return ClassOf(Window) == "QuorvelMainWindow" &&
-                   Caption(Window).find(" v") != std::string::npos;
-        });
-        ASSERT_NE(Main, nullptr) << "no main window with the version in its caption";
-    }
     // Closes the program as the close box does and waits for its end.
     void Close() {
         PostMessageA(Main, WM_CLOSE, 0, 0);
@@ -97,8 +55,6 @@ protected:
         EXPECT_EQ(Program->ExitCode(), 0u);
         Program.reset();
     }
-    HWND Ctl(int Id) const { return GetDlgItem(Main, Id); }
-    std::vector<TRow> ListRows() const { return Rows(Program->Handle(), Ctl(IDC_LST)); }
 
     // The next message box: checks its caption and text, presses OK and
     // waits until it is gone; the program must still be running then.
@@ -133,19 +89,10 @@ protected:
     }
     // The pane once the batch wrote its last line.
     std::string PaneText() const { return Text(Ctl(IDC_MEMO1)); }
-
-    const fs::path Root = "C:\\quorvel-e2e";
-    const fs::path Installed = Root / "Installed";
-    const fs::path Work = Root / "Work";
-    const fs::path SdkEntry = "C:\\Program Files\\Microsoft SDKs\\Windows\\v7.1A-quorvel-e2e";
-    const fs::path Tool = SdkEntry / "bin" / "signtool.exe";
-    const std::string EntryKey = std::string(Sandbox::UninstallKey) + "\\QuorvelEndToEnd";
-    std::unique_ptr<TProgram> Program;
-    HWND Main = nullptr;
 };
 
 TEST_F(ShippedProgramTest, WithoutAToolItOffersTheDownloadAndEachCheckSaysWhatIsMissing) {
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     // Shown by the start-up, which runs once the window is active.
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(Ctl(IDC_DOWNLOADSDK_LBL)) != FALSE; }));
     EXPECT_EQ(Text(Ctl(IDC_DOWNLOADSDK_LBL)), "Download");
@@ -168,7 +115,7 @@ TEST_F(ShippedProgramTest, WithoutAToolItOffersTheDownloadAndEachCheckSaysWhatIs
 
 TEST_F(ShippedProgramTest, SignsABatchRowByRowAndKeepsTheListForTheNextStart) {
     InstallTool();
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     EXPECT_TRUE(WaitUntil([&] { return Text(Ctl(IDC_SIGNTOOL_TXT)) == Tool.string(); }));
     EXPECT_FALSE(IsWindowVisible(Ctl(IDC_DOWNLOADSDK_LBL)));
     Choose(IDC_BROWSECERT_BTN, Work / "cert.pfx");
@@ -213,7 +160,7 @@ TEST_F(ShippedProgramTest, SignsABatchRowByRowAndKeepsTheListForTheNextStart) {
     Close();
 
     // Installed: the list (pending again) and the settings come back.
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     EXPECT_EQ(ListRows(), (std::vector<TRow>{{Good, Pending}, {Bad, Pending}, {Nul, Pending}}));
     EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), (Work / "cert.pfx").string());
 
@@ -227,7 +174,7 @@ TEST_F(ShippedProgramTest, SignsABatchRowByRowAndKeepsTheListForTheNextStart) {
 }
 
 TEST_F(ShippedProgramTest, AboutOpensAndClosesAndOpenLogOpensTheLog) {
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     Menu(Main, IDM_ABOUT);
     const HWND About = WaitTopWindow(
         Program->Id(), [](HWND Window) { return ClassOf(Window) == "QuorvelAboutWindow"; });
@@ -255,7 +202,7 @@ TEST_F(ShippedProgramTest, ChecksForAnUpdateAgainstTheService) {
         GTEST_SKIP() << "no private network to map the update service's host name";
     TUpdateServer Server(80);
     Server.Answer("2.1.1.20"); // this very version: the automatic check at start stays quiet
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     ASSERT_TRUE(WaitUntil([&] { return !Server.Requests().empty(); }));
 
     // The item does nothing while a check (the automatic one) is under way:
@@ -296,7 +243,7 @@ TEST_F(ShippedProgramTest, ChecksForAnUpdateAgainstTheService) {
 }
 
 TEST_F(ShippedProgramTest, AFileListThatCannotBeSavedShowsTheErrorBoxAndKeepsTheWindow) {
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     Choose(IDC_ADD_BTN, Work / "good.exe");
     // A folder where the close saves the list: the save fails for real.
     const fs::path Blocker = Sandbox::DataFolder() / "Quorvel.db";
@@ -324,7 +271,7 @@ TEST_F(ShippedProgramTest, APortableCopyWritesSettingsBesideItselfAndLeavesNothi
     const fs::path Portable = Root / "Portable";
     fs::create_directories(Portable);
     fs::copy_file(Installed / "Quorvel.exe", Portable / "Quorvel.exe");
-    Start(Portable / "Quorvel.exe");
+    StartProgram(Portable / "Quorvel.exe");
     Choose(IDC_BROWSECERT_BTN, Work / "cert.pfx");
     Close();
 
@@ -336,7 +283,7 @@ TEST_F(ShippedProgramTest, APortableCopyWritesSettingsBesideItselfAndLeavesNothi
     EXPECT_FALSE(fs::exists(Sandbox::DataFolder()));
 
     // The next start reads them back.
-    Start(Portable / "Quorvel.exe");
+    StartProgram(Portable / "Quorvel.exe");
     EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), (Work / "cert.pfx").string());
     Close();
     EXPECT_FALSE(fs::exists(Sandbox::DataFolder()));
@@ -425,7 +372,7 @@ protected:
 
 TEST_F(StoreCertificateTest, ChoosesItFromThePickerAndSignsByThumbprintUntilItIsGone) {
     InstallTool();
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     EXPECT_TRUE(WaitUntil([&] { return Text(Ctl(IDC_SIGNTOOL_TXT)) == Tool.string(); }));
     Choose(IDC_ADD_BTN, Work / "good.exe");
 
@@ -478,7 +425,7 @@ TEST_F(StoreCertificateTest, ChoosesItFromThePickerAndSignsByThumbprintUntilItIs
     Close();
 
     // The next start shows the stored choice; a double click chooses too.
-    Start(Installed / "Quorvel.exe");
+    StartProgram(Installed / "Quorvel.exe");
     EXPECT_EQ(Text(Ctl(IDC_CERTIFPATH_TXT)), Shown);
     Picker = OpenPicker(true);
     ASSERT_NE(Picker, nullptr);

@@ -2,6 +2,7 @@
 // messages, over the real controller and a recording stand-in for its services.
 #include "core/Addresses.h"
 #include "tests/ui/FakeServices.h"
+#include "tests/ui/GatedTool.h"
 #include "tests/ui/win32/ScriptedDesktop.h"
 #include "tests/ui/win32/WindowDriver.h"
 #include "tests/ui/win32/WindowPicture.h"
@@ -18,9 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -68,14 +67,7 @@ protected:
     }
     // Pumps until Ready holds; the batch's files run on worker threads.
     bool PumpUntil(const std::function<bool()>& Ready) {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!Ready()) {
-            if (std::chrono::steady_clock::now() > Deadline)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            Pump();
-        }
-        return true;
+        return Drive::PumpUntil([this] { Pump(); }, Ready);
     }
     int Count(const std::string& Call) const {
         return static_cast<int>(std::count(Services.Calls.begin(), Services.Calls.end(), Call));
@@ -393,33 +385,6 @@ TEST_F(MainWindowTest, EnterSignsTheListAndShowsStatusesPaneAndSummary) {
     EXPECT_EQ(SendMessageA(Ctl(IDC_PB), PBM_GETPOS, 0, 0), 0);
 }
 
-// A signing tool that holds every file until the test lets them all go.
-class THeldTool {
-public:
-    std::uint32_t operator()(const std::string& CommandLine, std::string& Output) {
-        std::unique_lock<std::mutex> Lock(Mutex);
-        ++Started;
-        Changed.wait(Lock, [&] { return Released; });
-        Output += "Successfully signed: " + CommandLine.substr(CommandLine.rfind(' ') + 1) + "\r\n";
-        return 0;
-    }
-    int StartedCount() {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        return Started;
-    }
-    void Release() {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        Released = true;
-        Changed.notify_all();
-    }
-
-private:
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    int Started = 0;
-    bool Released = false;
-};
-
 // A drop of Paths as the shell hands it over: a DROPFILES block in movable
 // memory, which the window finishes (frees).
 HDROP DropOf(const std::vector<std::string>& Paths) {
@@ -448,10 +413,10 @@ protected:
     }
     void TearDown() override {
         // Never leave a worker waiting, whatever failed.
-        Held.Release();
+        Held.ReleaseAll();
         MainWindowTest::TearDown();
     }
-    THeldTool Held;
+    TGatedTool Held;
 };
 
 TEST_F(MainWindowBatchTest, ABatchGreysWhatWouldChangeItReadsStopAndStopsOnEsc) {
@@ -499,7 +464,7 @@ TEST_F(MainWindowBatchTest, ABatchGreysWhatWouldChangeItReadsStopAndStopsOnEsc) 
 
     SetFocus(Ctl(IDC_MEMO1));
     Press(Ctl(IDC_MEMO1), VK_ESCAPE);
-    Held.Release();
+    Held.ReleaseAll();
     ASSERT_TRUE(PumpUntil([&] { return !Desktop.Boxes.empty(); }));
     EXPECT_EQ(Desktop.Boxes[0].Text,
               "1 files signed\n\r0 warnings\n\r0 files failed\n\r2 files not signed");

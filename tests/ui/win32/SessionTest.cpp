@@ -79,14 +79,7 @@ protected:
         });
     }
     bool PumpUntil(const std::function<bool()>& Ready) {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!Ready()) {
-            if (std::chrono::steady_clock::now() > Deadline)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            Pump();
-        }
-        return true;
+        return Drive::PumpUntil([this] { Pump(); }, Ready);
     }
     HWND Ctl(int Id) const { return GetDlgItem(App->MainWindow.Handle(), Id); }
 

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,19 @@ template <typename TKeys> void Pump(TKeys&& TranslateKeys) {
         TranslateMessage(&Message);
         DispatchMessageA(&Message);
     }
+}
+
+// Pumps with Pump until Ready holds, waking for each message (the batch's
+// files run on worker threads and post back); false after 90 s.
+template <typename TPump> bool PumpUntil(TPump&& Pump, const std::function<bool()>& Ready) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!Ready()) {
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
+    return true;
 }
 
 inline void Click(HWND Control) {
