@@ -94,8 +94,18 @@ struct TMainDlg::TBatch {
     bool CloseAfter = false; // "Yes" to closing during the batch
     // Each further wrong try brings a token closer to locking itself.
     bool PinRefused = false;
+    // A token's PIN proved right by a file signed with it.
+    bool PinAccepted = false;
     std::exception_ptr Error;
     TBatchCounters Counters;
+
+    // Files that may run at once. A token's PIN is tried by one file alone
+    // until it has signed: several first tries at once could each count as a
+    // wrong PIN and lock the token within one batch.
+    int RunningLimit() const {
+        return Settings.CertSource == TCertSource::Store && !PinAccepted ? 1 : AtOnce;
+    }
+
     // Last, so that it is destroyed first: it waits for the running files.
     TWorkerPool Workers;
 };
@@ -478,68 +488,89 @@ void TMainDlg::StartBatch(std::vector<int> Indexes) {
 
 void TMainDlg::StartNextFiles() {
     TBatch& Current = *Batch;
-    while (!Current.Stopping && Current.Next < Current.Indexes.size() &&
-           Current.Workers.Running() < Current.AtOnce) {
-        const std::size_t Place = Current.Next++;
-        const int Index = Current.Indexes[Place];
-        if (Current.AtOnce == 1)
-            SetProgressPosition(static_cast<int>(Place));
-        if (Current.PinRefused) {
-            std::string Output;
-            const std::uint32_t ExitCode = SkipAfterRefusedPin(Index, Output);
-            CountFile(Index, Output, ExitCode);
-            continue;
-        }
-        // One at a time the pane shows each line as it comes; several at
-        // once each file's block is added whole when the file ends.
-        std::function<void(const std::string&)> Sink;
-        if (Current.AtOnce == 1)
-            Sink = [this, &Current](const std::string& Text) {
-                // Captured as a string of its own, not a const copy, so that
-                // handing it on moves rather than copies a large output.
-                Current.Workers.Post([this, Line = Text] { View.AddLogText(Line); });
-            };
-        else
-            Sink = [&File = Current.Files[Place]](const std::string& Text) {
-                File.PaneAdditions.push_back(Text);
-            };
-        Current.Workers.Start(
-            [&Current, Place, Path = View.RowCaption(Index), Sink = std::move(Sink)] {
-                TBatch::TFile& File = Current.Files[Place];
-                TForwardingPane Pane(Sink);
-                try {
-                    File.ExitCode =
-                        SignOneFile(Pane, Current.Runner, Current.Settings, Path, File.Output);
-                } catch (...) {
-                    File.Error = std::current_exception();
-                }
-            },
-            [this, Place] { FileFinished(Place); });
+    try {
+        while (!Current.Stopping && Current.Next < Current.Indexes.size() &&
+               Current.Workers.Running() < Current.RunningLimit())
+            StartFile(Current.Next++);
+    } catch (...) {
+        FailBatch(std::current_exception());
     }
+    // Reached on every path: a batch that never ends would keep the window
+    // reading "Stop" and refusing to close.
     if (Current.Workers.Running() == 0)
         EndBatch();
+}
+
+void TMainDlg::StartFile(std::size_t Place) {
+    TBatch& Current = *Batch;
+    const int Index = Current.Indexes[Place];
+    if (Current.AtOnce == 1)
+        SetProgressPosition(static_cast<int>(Place));
+    if (Current.PinRefused) {
+        std::string Output;
+        const std::uint32_t ExitCode = SkipAfterRefusedPin(Index, Output);
+        CountFile(Index, Output, ExitCode);
+        return;
+    }
+    // One at a time the pane shows each line as it comes; several at once
+    // each file's block is added whole when the file ends.
+    std::function<void(const std::string&)> Sink;
+    if (Current.AtOnce == 1)
+        Sink = [this, &Current](const std::string& Text) {
+            // Captured as a string of its own, not a const copy, so that
+            // handing it on moves rather than copies a large output.
+            Current.Workers.Post([this, Line = Text] { View.AddLogText(Line); });
+        };
+    else
+        Sink = [&File = Current.Files[Place]](const std::string& Text) {
+            File.PaneAdditions.push_back(Text);
+        };
+    Current.Workers.Start(
+        [&Current, Place, Path = View.RowCaption(Index), Sink = std::move(Sink)] {
+            TBatch::TFile& File = Current.Files[Place];
+            TForwardingPane Pane(Sink);
+            try {
+                File.ExitCode =
+                    SignOneFile(Pane, Current.Runner, Current.Settings, Path, File.Output);
+            } catch (...) {
+                File.Error = std::current_exception();
+            }
+        },
+        [this, Place] { FileFinished(Place); });
 }
 
 void TMainDlg::FileFinished(std::size_t Place) {
     TBatch& Current = *Batch;
     TBatch::TFile& File = Current.Files[Place];
-    for (const std::string& Text : File.PaneAdditions)
-        View.AddLogText(Text);
-    if (File.Error) {
-        // As one at a time: the files running end, no further one starts.
-        if (!Current.Error)
-            Current.Error = File.Error;
-        Current.Stopping = true;
-    } else {
-        if (Current.Settings.CertSource == TCertSource::Store && TokenRefusedPin(File.Output))
-            Current.PinRefused = true;
-        CountFile(Current.Indexes[Place], File.Output, File.ExitCode);
+    try {
+        for (const std::string& Text : File.PaneAdditions)
+            View.AddLogText(Text);
+        if (File.Error)
+            FailBatch(File.Error);
+        else {
+            const bool Store = Current.Settings.CertSource == TCertSource::Store;
+            if (Store && TokenRefusedPin(File.Output))
+                Current.PinRefused = true;
+            CountFile(Current.Indexes[Place], File.Output, File.ExitCode);
+            if (Store && LastStatus == ssSigned)
+                Current.PinAccepted = true;
+        }
+    } catch (...) {
+        FailBatch(std::current_exception());
     }
     // The pane and the row have it now: a long batch keeps no second copy of
     // every file's output until its end.
     File.Output = std::string();
     File.PaneAdditions = std::vector<std::string>();
     StartNextFiles();
+}
+
+void TMainDlg::FailBatch(std::exception_ptr Error) {
+    // As one at a time: the files running end, no further one starts, and
+    // the first error is the one shown.
+    if (!Batch->Error)
+        Batch->Error = std::move(Error);
+    Batch->Stopping = true;
 }
 
 void TMainDlg::CountFile(int Index, const std::string& Output, std::uint32_t ExitCode) {
@@ -678,6 +709,14 @@ void TMainDlg::BugreportFeaturerequestKnownissues1Click() {
 
 void TMainDlg::ChangeLog1Click() {
     View.OpenAddress(Addresses::ChangeLogPage);
+}
+
+bool TMainDlg::SessionEnding() noexcept {
+    if (!Batch)
+        return true;
+    StopBatch();
+    Batch->CloseAfter = true;
+    return false;
 }
 
 bool TMainDlg::FormClose() noexcept {

@@ -12,6 +12,7 @@
 //       Dlg.Guard([&] { Dlg.AppEvtActivate(); });   // runs once
 //   on every user event:  Dlg.Guard([&] { Dlg.sign_btnClick(); });  (and so on)
 //   on a close request:   if (!Dlg.FormClose()) refuse to close;
+//   at the session's end: if (Dlg.SessionEnding()) close as above;
 //   when the window is destroyed:  Dlg.FormDestroy();  (while the view and its
 //       dispatcher still exist: the update checker may still be posting)
 //
@@ -25,6 +26,7 @@
 #include "ui/MainView.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +88,10 @@ public:
     // During a batch it asks first: "No" keeps the batch and the window, "Yes"
     // stops the batch and closes once the files being signed have finished.
     bool FormClose() noexcept;
+    // The desktop session ends, so no question can be answered any more:
+    // true to close the window now; during a batch false, the batch stopped
+    // without asking, and the window closed once its running files end.
+    bool SessionEnding() noexcept;
     // Releases TaskProgress, then UpdateChecker, then Log (saving it).
     void FormDestroy() noexcept;
 
@@ -144,7 +150,9 @@ private:
     // Starts a batch over the rows Indexes (the checks already made).
     void StartBatch(std::vector<int> Indexes);
     void StartNextFiles();
+    void StartFile(std::size_t Place);
     void FileFinished(std::size_t Place);
+    void FailBatch(std::exception_ptr Error);
     void CountFile(int Index, const std::string& Output, std::uint32_t ExitCode);
     void EndBatch();
     void StopBatch();

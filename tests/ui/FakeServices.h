@@ -163,8 +163,11 @@ public:
     std::vector<std::vector<std::pair<std::string, std::string>>> Environments;
     std::uint32_t RunCommandWith(const std::string& CommandLine, std::string& Output,
                                  const TRunOptions& Options) override {
-        CommandLines.push_back(CommandLine);
-        Environments.push_back(Options.Environment);
+        {
+            std::lock_guard<std::mutex> Lock(CommandLinesMutex);
+            CommandLines.push_back(CommandLine);
+            Environments.push_back(Options.Environment);
+        }
         return Tool(CommandLine, Output);
     }
     // The system's store: its certificates, with their keys.

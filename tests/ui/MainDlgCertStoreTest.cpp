@@ -2,6 +2,7 @@
 // choosing it, what is stored, the tool's command line and environment, the
 // check before a batch and a token that refuses the PIN.
 #include "core/Addresses.h"
+#include "tests/ui/GatedTool.h"
 #include "tests/ui/MainDlgFixture.h"
 
 #include <algorithm>
@@ -209,4 +210,55 @@ TEST_F(CertStoreTest, ARefusedPinEndsTheTriesButNotTheBatch) {
     AddRows(3);
     SignAll();
     EXPECT_EQ(Services.CommandLines.size(), 3u);
+}
+
+// Several files at once try a token's PIN one file alone until it has signed:
+// four first tries at once with a wrong PIN would be four wrong tries, and
+// many tokens lock after three.
+TEST_F(CertStoreTest, SeveralAtOnceTryTheTokensPinWithOneFileFirst) {
+    Services.Settings["CertSource"] = "1";
+    Services.Settings["CertThumbprint"] = Thumb;
+    Services.Settings["FilesAtOnce"] = "4";
+
+    Services.Tool = [](const std::string&, std::string& Output) {
+        Output += "SignTool Error: The token's PIN is not correct.\r\n";
+        return 1u;
+    };
+    Start();
+    AddRows(6);
+    SignAll();
+    EXPECT_EQ(Services.CommandLines.size(), 1u);
+    EXPECT_EQ(View.Messages.back(), "0 files signed\n\r0 warnings\n\r6 files failed");
+
+    // Once the first file has signed, the rest run four at once.
+    ResetView();
+    Services.CommandLines.clear();
+    TGatedTool Gate;
+    // Whatever fails, no worker is left waiting in a gate that is gone.
+    struct TRelease {
+        TGatedTool& Gate;
+        std::unique_ptr<TMainDlg>& Dlg;
+        ~TRelease() {
+            Gate.ReleaseAll();
+            Dlg.reset();
+        }
+    } Release{Gate, Dlg};
+    Services.Tool = [&Gate](const std::string& CommandLine, std::string& Output) {
+        if (CommandLine.find("file1.exe") != std::string::npos) {
+            Output += "Successfully signed: file1.exe\r\n";
+            return 0u;
+        }
+        return Gate(CommandLine, Output);
+    };
+    Start();
+    AddRows(6);
+    ASSERT_TRUE(Dlg->Guard([&] { Dlg->sign_btnClick(); }));
+    // Only the first file's ending starts the others.
+    while (View.Rows[0].Status != ssSigned)
+        ASSERT_TRUE(View.UiThread.WaitAndRun(std::chrono::seconds(60)));
+    ASSERT_TRUE(Gate.WaitStarted(4));
+    Gate.ReleaseAll();
+    ASSERT_TRUE(FinishBatch());
+    EXPECT_EQ(Services.CommandLines.size(), 6u);
+    EXPECT_EQ(Statuses(), std::vector<TSignStatus>(6, ssSigned));
 }

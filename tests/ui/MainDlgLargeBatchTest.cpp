@@ -27,8 +27,10 @@ protected:
         View.Events.clear();
     }
     void TearDown() override {
-        // Never leave a worker waiting, whatever failed.
+        // Never leave a worker waiting, whatever failed, and join the workers
+        // while the gate they wait in still exists.
         Gate.ReleaseAll();
+        Dlg.reset();
     }
 };
 
@@ -157,6 +159,43 @@ TEST_F(LargeBatchTest, ARunnerErrorLetsTheRunningFilesFinishAndStartsNoOther) {
     EXPECT_EQ(View.Boxes[0].Text, "The pipe is being closed.");
     EXPECT_EQ(View.BatchRunningCalls, (std::vector<bool>{true, false}));
 }
+
+struct TFaultCase {
+    const char* Name;
+    int Rows;
+    int Vanishing; // the row taken away while the first four run
+};
+
+class FaultTest : public LargeBatchTest, public ::testing::WithParamInterface<TFaultCase> {};
+
+// A fault of the window while files end (here a row gone under the batch)
+// ends the batch as a runner error does, instead of leaving it running with
+// nothing left to end it: "Sign" would read "Stop" and the window would never
+// close again.
+TEST_P(FaultTest, AFaultOfTheWindowStillEndsTheBatch) {
+    const TFaultCase& Case = GetParam();
+    StartGated(4, Case.Rows);
+    ASSERT_TRUE(Dlg->Guard([&] { Dlg->sign_btnClick(); }));
+    ASSERT_TRUE(Gate.WaitStarted(4));
+    View.Rows.erase(View.Rows.begin() + Case.Vanishing);
+    Gate.ReleaseAll();
+    ASSERT_TRUE(FinishBatch());
+
+    EXPECT_EQ(Gate.StartedCount(), 4);
+    EXPECT_EQ(View.Boxes.size(), 1u);
+    EXPECT_TRUE(View.Messages.empty());
+    EXPECT_EQ(View.BatchRunningCalls, (std::vector<bool>{true, false}));
+    // The next batch starts as usual.
+    ASSERT_TRUE(SignAll());
+    EXPECT_EQ(View.Messages.size(), 1u);
+}
+
+const TFaultCase FaultCases[] = {
+    {"RowOfARunningFile", 4, 3},
+    {"RowOfAFileNotStarted", 5, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Fault, FaultTest, ::testing::ValuesIn(FaultCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // While a batch runs nothing changes the list or the settings, whatever a
 // window lets through.
