@@ -33,17 +33,19 @@ namespace {
 // Closes the window as its close box does. A modal box open at that moment
 // (the batch's summary, a question) is dismissed first and the close waits
 // until its handler has finished, so the close sequence never runs inside
-// another handler.
-void EndSession(QWidget& Window) {
+// another handler. A batch is stopped without the close question, which no
+// one is left to answer; the window closes once its running files end.
+void EndSession(TQtProgram& Program) {
     if (QWidget* Modal = QApplication::activeModalWidget()) {
         if (auto* Dialog = qobject_cast<QDialog*>(Modal))
             Dialog->reject();
         else
             Modal->close();
-        QTimer::singleShot(0, &Window, [&Window] { EndSession(Window); });
+        QTimer::singleShot(0, &Program.MainWindow(), [&Program] { EndSession(Program); });
         return;
     }
-    Window.close();
+    if (Program.Controller().SessionEnding())
+        Program.MainWindow().close();
 }
 } // namespace
 
@@ -59,7 +61,7 @@ int RunQuorvel(int argc, char** argv) {
     TQtProgram* Running = nullptr;
     TSessionEnd SessionEnd([&Running] {
         if (Running)
-            EndSession(Running->MainWindow());
+            EndSession(*Running);
     });
 
     std::vector<std::string> Arguments;

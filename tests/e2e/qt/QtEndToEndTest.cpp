@@ -501,6 +501,33 @@ TEST_F(QtBatchEndToEnd, ClosingDuringABatchAsksAndYesQuitsOnceTheRunningFileIsSi
         << LogText();
 }
 
+// A log-out during a batch: no one is left to answer the close question, so
+// none is asked; the running file ends, no other starts, and the usual close
+// sequence saves the list.
+TEST_F(QtBatchEndToEnd, TheSessionsEndDuringABatchStopsItAndClosesWithoutAsking) {
+    const THeldSignTool Held(Temp / "tool");
+    Start(Installed());
+    const auto Paths = PrepareHeldBatch(Held, {"a.exe", "b.exe"});
+    Held.HoldFiles();
+    Main->ClickSign();
+    ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
+
+    Program->EndSession();
+    // A round trip through the window's event loop: the signal, delivered
+    // before, has been taken by then.
+    Main->Settle();
+    EXPECT_FALSE(WindowShows("^Quorvel$"));
+    Held.Release();
+    EXPECT_EQ(Program->WaitForExit(), 0);
+    Program.reset();
+    Main.reset();
+    EXPECT_EQ(Held.RunLog(), "a.exe\n");
+    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
+              Paths[0] + "\r\n" + Paths[1] + "\r\n");
+    EXPECT_NE(LogText().find("Batch stopped to quit: 1 files signed"), std::string::npos)
+        << LogText();
+}
+
 TEST_F(QtBatchEndToEnd, DraggedFilesAndFoldersJoinTheListButNotDuringABatch) {
     const THeldSignTool Held(Temp / "tool");
     const std::string Exe = Installed();

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -129,7 +130,11 @@ int TRunningProgram::WaitForExit() {
         Status = Child.WaitIfEnded();
         return Status.has_value() || !Child.Running();
     });
-    return Status && WIFEXITED(*Status) ? WEXITSTATUS(*Status) : -1;
+    return Status && WIFEXITED(*Status) ? ExitCodeOf(*Status) : -1;
+}
+
+void TRunningProgram::EndSession() {
+    kill(Child.Pid(), SIGTERM);
 }
 
 TMainWindowDriver::TMainWindowDriver(TXWindow Window) : Main(std::move(Window)) {

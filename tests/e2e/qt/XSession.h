@@ -62,6 +62,8 @@ public:
     // Waits for the end; its exit code, or -1 when it did not end in time or
     // ended by a signal.
     int WaitForExit();
+    // Ends the desktop session for it, as a log-out does: SIGTERM.
+    void EndSession();
 
 private:
     TChildProcess Child;
