@@ -15,6 +15,10 @@ struct TRunOptions {
     // Windows). Values travel in the environment, never on the command line,
     // which other users of the system can read.
     std::vector<std::pair<std::string, std::string>> Environment;
+    // The child's own windows may show (a token's PIN prompt inside the
+    // signing tool); on Windows it still gets no console window. Hidden by
+    // default, where a prompt would wait unseen for good.
+    bool ShowToolWindows = false;
 };
 
 // Runs CommandLine and waits until the child process has ended; returns its

@@ -216,8 +216,16 @@ std::uint32_t RunAndCaptureWith(const std::string& CommandLine, std::string& Out
     // The record's size is 68 bytes in a 32-bit program, more in a 64-bit one.
     STARTUPINFOA Startup = {};
     Startup.cb = sizeof(Startup);
-    Startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
-    Startup.wShowWindow = SW_HIDE;
+    Startup.dwFlags = STARTF_USESTDHANDLES;
+    DWORD Creation = NORMAL_PRIORITY_CLASS;
+    if (Options.ShowToolWindows)
+        // SW_HIDE would also hide the first window the child shows, its PIN
+        // prompt say; the console alone is left out.
+        Creation |= CREATE_NO_WINDOW;
+    else {
+        Startup.dwFlags |= STARTF_USESHOWWINDOW;
+        Startup.wShowWindow = SW_HIDE;
+    }
     Startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     Startup.hStdOutput = Pipe.WriteEnd.get();
     Startup.hStdError = Pipe.WriteEnd.get();
@@ -226,7 +234,7 @@ std::uint32_t RunAndCaptureWith(const std::string& CommandLine, std::string& Out
     std::vector<char> Line(CommandLine.begin(), CommandLine.end());
     Line.push_back('\0');
     PROCESS_INFORMATION Started = {};
-    if (!CreateProcessA(nullptr, Line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+    if (!CreateProcessA(nullptr, Line.data(), nullptr, nullptr, TRUE, Creation,
                         Environment.empty() ? nullptr : Environment.data(), nullptr, &Startup,
                         &Started))
         return NotStarted; // the handles close with the failed start's error kept

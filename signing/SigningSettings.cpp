@@ -50,6 +50,13 @@ SigningEnvironment(const TSigningSettings& Settings) {
     return {{std::string(TokenPinVariable), Settings.Password}};
 }
 
+TRunOptions SigningRunOptions(const TSigningSettings& Settings) {
+    TRunOptions Options;
+    Options.Environment = SigningEnvironment(Settings);
+    Options.ShowToolWindows = Settings.CertSource == TCertSource::Store;
+    return Options;
+}
+
 std::string BuildSignCommandLine(const TSigningSettings& Settings, const std::string& Path) {
     std::string TimeStampPart;
     if (Settings.TimeStamping) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ValueNames.h"
+#include "signing/CommandRunner.h"
 
 #include <string>
 #include <string_view>
@@ -48,6 +49,11 @@ inline constexpr std::string_view TokenPinVariable = "QUORVEL_TOKEN_PIN";
 // reaches the tool); nothing for a .pfx file.
 std::vector<std::pair<std::string, std::string>>
 SigningEnvironment(const TSigningSettings& Settings);
+
+// How the signing tool is run: with SigningEnvironment, and for a store
+// certificate with its windows allowed to show, since the token's own
+// software asks for the PIN in a window of the tool's process.
+TRunOptions SigningRunOptions(const TSigningSettings& Settings);
 
 // The tool's command line for signing Path. Every value is inserted as it
 // stands: nothing is quoted beyond the two paths, escaped or trimmed, so the

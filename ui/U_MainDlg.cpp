@@ -259,6 +259,8 @@ void TMainDlg::ShowStoreCertificate(const std::string& Subject) {
 }
 
 void TMainDlg::browsesign_btnClick() {
+    if (Batch)
+        return;
     if (const auto Chosen = View.ExecuteOpenDialog(SignToolFilter())) {
         View.SetFieldText(TMainField::signtool_txt, *Chosen);
         Services.WriteSetting(ValueNames::SignTool, View.FieldText(TMainField::signtool_txt));
@@ -266,6 +268,8 @@ void TMainDlg::browsesign_btnClick() {
 }
 
 void TMainDlg::browsecert_btnClick() {
+    if (Batch)
+        return;
     if (const auto Chosen = View.ExecuteOpenDialog(CertificateFilter)) {
         View.SetFieldText(TMainField::certifpath_txt, *Chosen);
         Services.WriteSetting(ValueNames::Certificate, View.FieldText(TMainField::certifpath_txt));
@@ -277,6 +281,8 @@ void TMainDlg::browsecert_btnClick() {
 }
 
 void TMainDlg::browsecertstore_itemClick() {
+    if (Batch)
+        return;
     std::vector<TStoreCertificate> Usable;
     for (TStoreCertificate& Certificate : Services.StoreCertificates())
         if (Certificate.Usable())
@@ -467,7 +473,7 @@ void TMainDlg::StartBatch(std::vector<int> Indexes) {
     // The controls are disabled for the whole batch, so the settings read
     // now hold for every file.
     New->Settings = CurrentSigningSettings();
-    TRunOptions Options{SigningEnvironment(New->Settings)};
+    TRunOptions Options = SigningRunOptions(New->Settings);
     if (Options.Environment.empty())
         New->Runner = Run;
     else
@@ -621,7 +627,7 @@ void TMainDlg::EndBatch() {
 std::uint32_t TMainDlg::SignListItem(int Index, std::string& Output) {
     TMemoPane Pane(View);
     const TSigningSettings Settings = CurrentSigningSettings();
-    TRunOptions Options{SigningEnvironment(Settings)};
+    const TRunOptions Options = SigningRunOptions(Settings);
     if (Options.Environment.empty())
         return SignOneFile(Pane, Run, Settings, View.RowCaption(Index), Output);
     const TCommandRunner RunWithPin = [&](const std::string& CommandLine, std::string& Captured) {

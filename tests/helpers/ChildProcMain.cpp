@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
             WriteTo(TStream::Out, SignalState());
             continue;
         }
+        if (Command == "show") {
+            WriteTo(TStream::Out, ShowState());
+            continue;
+        }
         if (Command == "grandchild" || Command == "floodgrandchild") {
             const unsigned long Pid = StartGrandchild(Command == "floodgrandchild");
             WriteTo(TStream::Out, "grandchild " + std::to_string(Pid) + "\n");

@@ -15,3 +15,6 @@ void SleepSeconds(unsigned Seconds);
 // How the child found its signals: "blocked=<count> pipe=default|ignored",
 // or "signals n/a" where there are none.
 std::string SignalState();
+// How the starter asked the child to show its windows: "show=<SW_ value>",
+// "show=default" when it did not say, or "show n/a" where there is no such thing.
+std::string ShowState();

@@ -48,3 +48,7 @@ std::string SignalState() {
     return "blocked=" + std::to_string(Count) +
            (Pipe.sa_handler == SIG_IGN ? " pipe=ignored" : " pipe=default");
 }
+
+std::string ShowState() {
+    return "show n/a";
+}

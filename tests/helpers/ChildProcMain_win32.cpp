@@ -47,3 +47,12 @@ void SleepSeconds(unsigned Seconds) {
 std::string SignalState() {
     return "signals n/a";
 }
+
+std::string ShowState() {
+    STARTUPINFOA Startup{};
+    Startup.cb = sizeof(Startup);
+    GetStartupInfoA(&Startup);
+    if (!(Startup.dwFlags & STARTF_USESHOWWINDOW))
+        return "show=default";
+    return "show=" + std::to_string(Startup.wShowWindow);
+}

@@ -208,7 +208,8 @@ TEST_F(LargeBatchTest, NothingChangesTheListOrSettingsDuringABatch) {
 
     for (auto Handler :
          {&TMainDlg::add_btnClick, &TMainDlg::remove_btnClick, &TMainDlg::ignore_btnClick,
-          &TMainDlg::lstDblClick, &TMainDlg::SignFailedAgain1Click})
+          &TMainDlg::lstDblClick, &TMainDlg::SignFailedAgain1Click, &TMainDlg::browsesign_btnClick,
+          &TMainDlg::browsecert_btnClick, &TMainDlg::browsecertstore_itemClick})
         ASSERT_TRUE(Dlg->Guard([&] { (Dlg.get()->*Handler)(); }));
     ASSERT_TRUE(Dlg->Guard([&] { Dlg->lstDropFiles({"C:\\dropped.exe"}); }));
     ASSERT_TRUE(Dlg->Guard([&] { Dlg->FilesAtOnceClick(4); }));
@@ -217,6 +218,7 @@ TEST_F(LargeBatchTest, NothingChangesTheListOrSettingsDuringABatch) {
     EXPECT_EQ(Services.Settings.count("FilesAtOnce"), 1u);
     EXPECT_EQ(Services.Settings["FilesAtOnce"], "1");
     EXPECT_TRUE(View.DialogFilters.empty());
+    EXPECT_TRUE(View.PickerOffers.empty());
     Gate.ReleaseAll();
     ASSERT_TRUE(FinishBatch());
     EXPECT_EQ(Statuses(), (std::vector<TSignStatus>{ssSigned, ssSigned}));

@@ -247,6 +247,22 @@ TEST(RunAndCaptureEnvironment, AddsAndReplacesVariablesForTheChildOnly) {
     SetVariable("QUORVEL_TEST_INHERITED", nullptr);
 }
 
+// The tool runs hidden; asked to, it may show its windows, so that a token's
+// PIN prompt inside it is seen rather than waited on unseen.
+TEST(RunAndCaptureOptions, HidesTheChildsWindowsUnlessAskedToShowThem) {
+    std::string Hidden, Shown;
+    TRunOptions Options;
+    EXPECT_EQ(RunAndCaptureWith(ChildProcCommandLine("show"), Hidden, Options), 0u);
+    Options.ShowToolWindows = true;
+    EXPECT_EQ(RunAndCaptureWith(ChildProcCommandLine("show"), Shown, Options), 0u);
+    if (Hidden == "show n/a") {
+        EXPECT_EQ(Shown, Hidden); // no such state off Windows
+        return;
+    }
+    EXPECT_EQ(Hidden, "show=0"); // SW_HIDE
+    EXPECT_EQ(Shown, "show=default");
+}
+
 TEST(RunAndCaptureEnvironment, RefusesANameThatCannotBePassed) {
     for (const char* Name : {"", "A=B"}) {
         TRunOptions Options;

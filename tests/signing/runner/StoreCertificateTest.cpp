@@ -92,15 +92,21 @@ TEST(CertSourceSetting, OnlyOneMeansTheStore) {
         EXPECT_EQ(CertSourceFromSetting(CertSourceSettingText(Source)), Source);
 }
 
-TEST(SigningEnvironment, CarriesThePinOnlyForAStoreCertificate) {
+// Only a store certificate's run carries the PIN and lets the tool's windows
+// (the token's PIN prompt) show; a .pfx file's run is as it always was.
+TEST(SigningEnvironment, CarriesThePinAndShowsTheToolsWindowsOnlyForAStoreCertificate) {
     using TVars = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(SigningEnvironment(StoreChoice()), (TVars{{"QUORVEL_TOKEN_PIN", "pin-9Q"}}));
+    EXPECT_TRUE(SigningRunOptions(StoreChoice()).ShowToolWindows);
     TSigningSettings NoPin = StoreChoice();
     NoPin.Password.clear();
     EXPECT_EQ(SigningEnvironment(NoPin), (TVars{{"QUORVEL_TOKEN_PIN", ""}}));
     TSigningSettings Pfx = StoreChoice();
     Pfx.CertSource = TCertSource::PfxFile;
     EXPECT_EQ(SigningEnvironment(Pfx), TVars{});
+    const TRunOptions PfxRun = SigningRunOptions(Pfx);
+    EXPECT_TRUE(PfxRun.Environment.empty());
+    EXPECT_FALSE(PfxRun.ShowToolWindows);
 }
 
 class TPane : public ILogPane {
