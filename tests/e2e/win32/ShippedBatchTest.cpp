@@ -166,7 +166,7 @@ TEST_F(ShippedBatchTest, StopByEscOrStopLetsTheRunningFileFinishAndLeavesTheRest
     EXPECT_FALSE(Program->Ended());
 }
 
-TEST_F(ShippedBatchTest, FourAtOnceChosenInTheFileMenuSetsEveryRowAndKeepsEachBlockWhole) {
+TEST_F(ShippedBatchTest, FourAtOnceFromTheFileMenuKeepEachBlockWholeThenTheFailedOneIsSignedAgain) {
     const auto Files = ListFiles(
         {"held1.exe", "held2-bad.dll", "held3.ocx", "held4.exe", "held5.scr", "held6.exe"});
     Start();
@@ -197,11 +197,28 @@ TEST_F(ShippedBatchTest, FourAtOnceChosenInTheFileMenuSetsEveryRowAndKeepsEachBl
     const std::string Pane = Text(Ctl(IDC_MEMO1));
     for (const std::size_t Index : {0, 2, 3, 4, 5})
         EXPECT_NE(Pane.find(SignedBlock(Files[Index])), std::string::npos) << Pane;
-    EXPECT_NE(Pane.find(">> " + Files[1] +
-                        "\r\nDone Adding Additional Store\r\nSignTool Error: An unexpected "
-                        "internal error has occurred.\r\n\r\n---------------\r\n"),
-              std::string::npos)
-        << Pane;
+    const std::string FailedBlock = ">> " + Files[1] +
+                                    "\r\nDone Adding Additional Store\r\nSignTool Error: An "
+                                    "unexpected internal error has occurred.\r\n\r\n"
+                                    "---------------\r\n";
+    EXPECT_NE(Pane.find(FailedBlock), std::string::npos) << Pane;
+    ExpectIdle();
+
+    // "Sign failed files again" (the File menu's fifth entry) runs the
+    // failed row alone, as a batch with a summary of its own.
+    for (const std::string& File : Files) {
+        fs::remove(File + ".started");
+        fs::remove(File + ".go");
+    }
+    ASSERT_TRUE(ChooseMenuEntry(Program->Id(), Main, 'f', 4)) << Describe(Program->Id());
+    ASSERT_TRUE(WaitUntil([&] { return Started(Files[1]); }));
+    ExpectBatchRunning();
+    LetGo(Files[1]);
+    AnswerBox("0 files signed\n\r0 warnings\n\r1 files failed");
+    for (const std::size_t Index : {0, 2, 3, 4, 5})
+        EXPECT_FALSE(Started(Files[Index])) << Files[Index];
+    EXPECT_EQ(ListRows(), RowsOf(Files, {Signed, Failed, Signed, Signed, Signed, Signed}));
+    EXPECT_EQ(Text(Ctl(IDC_MEMO1)), FailedBlock);
     ExpectIdle();
 }
 
@@ -260,7 +277,8 @@ TEST_F(ShippedBatchTest, YesClosesAlsoWhenTheBatchEndedWhileTheQuestionWasShown)
     EXPECT_EQ(Sandbox::ReadAll(Sandbox::DataFolder() / "Quorvel.db"), Files[0] + "\r\n");
 }
 
-TEST_F(ShippedBatchTest, OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFolders) {
+TEST_F(ShippedBatchTest,
+       OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFoldersWithoutFollowingLinks) {
     for (const char* Name : {"a.exe", "b.dll", "c.ocx", "setup.msi", "Dropped\\x.exe",
                              "Dropped\\notes.txt", "Dropped\\sub\\y.dll"})
         Sandbox::WriteAll(Work / Name, "MZ");
@@ -291,6 +309,17 @@ TEST_F(ShippedBatchTest, OneAddDialogAddsSeveralFilesAndADropAddsFilesAndFolders
                                              {(Work / "Dropped\\sub\\y.dll").string(), Pending},
                                              {(Work / "Dropped\\x.exe").string(), Pending},
                                              {(Work / "setup.msi").string(), Pending}}));
+
+    // A folder with a link back to itself is walked once: the link is never
+    // followed, so the walk cannot loop.
+    const fs::path Tree = fs::path(FromEnvironment("QUORVEL_DROP_LINKS")).make_preferred() / "Tree";
+    const TRemoteDrop Looped(Program->Handle(), {Tree.string()});
+    Looped.PostTo(Main);
+    ASSERT_TRUE(WaitUntil([&] { return ListRows().size() == 8; }));
+    const std::vector<TRow> Rows = ListRows();
+    EXPECT_EQ(std::vector<TRow>(Rows.begin() + 6, Rows.end()),
+              (std::vector<TRow>{{(Tree / "b.exe").string(), Pending},
+                                 {(Tree / "sub" / "a.dll").string(), Pending}}));
     EXPECT_FALSE(Program->Ended());
 }
 
