@@ -1,12 +1,18 @@
 // The taskbar progress indicator, the message boxes, the text storage and
 // the About window's logic.
 #include "core/Addresses.h"
+#include "tests/fixtures/TestLoop.h"
 #include "tests/ui/FakeMainView.h"
 #include "ui/U_MsgDlg.h"
 #include "ui/U_TaskBarProgressUnit.h"
 #include "ui/U_about.h"
+#include "ui/WorkerPool.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -189,6 +195,41 @@ TEST(AboutDlg, LinksOpenTheMakersAddresses) {
     EXPECT_EQ(View.Opened[0].rfind("mailto:", 0), 0u);
     EXPECT_EQ(View.Opened[1], Addresses::MakerWebSite);
     EXPECT_EQ(View.Opened[2], std::string(Addresses::MakerWebSite) + "/forum");
+}
+
+// A long run of work, at most two pieces at a time, starts two threads and
+// keeps them, rather than one a piece; every ending comes back on the loop's
+// thread with the piece no longer counted as running.
+TEST(WorkerPool, KeepsItsThreadsForTheNextPieces) {
+    TTestLoop Loop;
+    TWorkerPool Pool(Loop);
+    const std::thread::id LoopThread = std::this_thread::get_id();
+    std::atomic<int> Ran{0};
+    // The first two overlap for certain.
+    std::latch FirstTwo(2);
+    int Started = 0, Ended = 0;
+    std::function<void()> StartOne = [&] {
+        const bool Overlapping = ++Started <= 2;
+        Pool.Start(
+            [&, Overlapping] {
+                if (Overlapping)
+                    FirstTwo.arrive_and_wait();
+                ++Ran;
+            },
+            [&] {
+                EXPECT_EQ(std::this_thread::get_id(), LoopThread);
+                ++Ended;
+                if (Started < 20)
+                    StartOne();
+            });
+    };
+    StartOne();
+    StartOne();
+    EXPECT_EQ(Pool.Running(), 2);
+    ASSERT_TRUE(Loop.RunUntil([&] { return Ended == 20; }));
+    EXPECT_EQ(Pool.Running(), 0);
+    EXPECT_EQ(Ran, 20);
+    EXPECT_EQ(Pool.ThreadCount(), 2u);
 }
 
 } // namespace
