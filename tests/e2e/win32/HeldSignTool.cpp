@@ -2,8 +2,10 @@
 // contains "held" it writes "<file>.started" and waits until "<file>.go"
 // exists before it says it signed, so that a test acts while the file is being
 // signed without guessing how long that takes. Other files are signed at
-// once. It prints the real tool's texts, in two parts around the wait; a
-// file whose name contains "bad" fails.
+// once, but for a file whose name contains "slow": it takes 200 ms, as a
+// signing with a timestamp server that far away does. It prints the real
+// tool's texts, in two parts around the wait; a file whose name contains
+// "bad" fails.
 #include <windows.h>
 
 #include <cstdio>
@@ -38,6 +40,8 @@ int main(int Count, char** Arguments) {
             Sleep(100);
         }
     }
+    if (File.find("slow") != std::string::npos)
+        Sleep(200);
     if (File.find("bad") != std::string::npos) {
         std::fprintf(stderr, "SignTool Error: An unexpected internal error has occurred.\n");
         return 1;

@@ -364,14 +364,15 @@ long long RoundTrip(HWND Window) {
 }
 
 // Not a test: the worst delay the window's thread shows a message during a
-// batch of 200 files the tool signs at once, one at a time and four at once,
+// batch of 200 files the tool signs in 200 ms each (as with a timestamp
+// server that far away), one at a time and four at once,
 // timed from outside as round trips of WM_NULL every 10 ms, beside the same
 // round trips to a window of the driver's own. Run it on request
 // (--gtest_also_run_disabled_tests); docs/performance.md has the figures.
 TEST_F(ShippedBatchTest, DISABLED_MeasureTheWindowsDelayDuringABatch) {
     std::vector<std::string> Names;
     for (int Index = 0; Index < 200; ++Index)
-        Names.push_back("file" + std::to_string(Index) + ".exe");
+        Names.push_back("slow" + std::to_string(Index) + ".exe");
     ListFiles(Names);
     Start();
     const TControlWindow Control;
@@ -409,6 +410,14 @@ TEST_F(ShippedBatchTest, DISABLED_MeasureTheWindowsDelayDuringABatch) {
                     "%lld ms; %s\n",
                     AtOnce, Seconds.count(), Worst, All[All.size() / 2], All[All.size() * 95 / 100],
                     All.size(), WorstControl, Summary->Text.c_str());
+        // A row that failed is a fault of the run: its pane block says why.
+        const std::string Pane = Text(Ctl(IDC_MEMO1));
+        for (const TRow& Row : ListRows())
+            if (Row.Image == Failed) {
+                const std::size_t Block = Pane.find(">> " + Row.Caption + "\r\n");
+                ADD_FAILURE() << "failed: "
+                              << Pane.substr(Block, Pane.find("-----", Block) - Block);
+            }
         Press(*Summary, IDOK);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Summary->Window); }));
     }
