@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,40 @@ TEST(CertStoreMy, ListsAndFindsACertificateImportedWithItsKeyUntilItIsDeleted) {
     EXPECT_EQ(DeleteFromMy(Thumb), 1);
     EXPECT_EQ(FindIn(ListStoreCertificates(), Thumb), nullptr);
     EXPECT_FALSE(IsStoreCertificatePresent(Thumb));
+}
+
+// What the picker leaves out or marks: a certificate asked about before its
+// period or after it, and one made for another use than signing code.
+TEST(CertStoreMy, MarksCertificatesOutsideTheirPeriodOrForAnotherUse) {
+    const std::string Signer = ReadBuildFile("signer.sha1");
+    const std::string Server = ReadBuildFile("server.sha1");
+    for (const std::string& Thumb : {Signer, Server})
+        DeleteFromMy(Thumb);
+    ASSERT_TRUE(ImportIntoMy(ReadBuildFile("signer.pfx"), L"Wine-Pass1"));
+    ASSERT_TRUE(ImportIntoMy(ReadBuildFile("server.pfx"), L"Wine-Pass1"));
+
+    const std::time_t Now = std::time(nullptr), Day = 24 * 3600;
+    struct TCase {
+        std::time_t When;
+        bool Expired, NotYetValid;
+    };
+    for (const TCase& Case : {TCase{Now, false, false}, TCase{Now - 2 * Day, false, true},
+                              TCase{Now + 20 * 365 * Day, true, false}}) {
+        const std::vector<TStoreCertificate> List = ListStoreCertificates(Case.When);
+        const TStoreCertificate* Listed = FindIn(List, Signer);
+        ASSERT_NE(Listed, nullptr) << Case.When;
+        EXPECT_EQ(Listed->Expired, Case.Expired) << Case.When;
+        EXPECT_EQ(Listed->NotYetValid, Case.NotYetValid) << Case.When;
+        EXPECT_EQ(Listed->Usable(), !Case.Expired && !Case.NotYetValid) << Case.When;
+    }
+    const std::vector<TStoreCertificate> List = ListStoreCertificates();
+    const TStoreCertificate* ForServers = FindIn(List, Server);
+    ASSERT_NE(ForServers, nullptr);
+    EXPECT_FALSE(ForServers->CodeSigning);
+    EXPECT_FALSE(ForServers->Usable());
+
+    for (const std::string& Thumb : {Signer, Server})
+        DeleteFromMy(Thumb);
 }
 
 TEST(CertStoreMy, LeavesOutACertificateWithoutItsKey) {
