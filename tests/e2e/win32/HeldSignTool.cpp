@@ -26,6 +26,9 @@ int main(int Count, char** Arguments) {
         return 1;
     }
     const std::string File = Arguments[Count - 1];
+    // Its mark that it ran, for a test that finds a row failed without a word.
+    if (std::FILE* Ran = std::fopen((File + ".ran").c_str(), "wb"))
+        std::fclose(Ran);
     std::printf("Done Adding Additional Store\n");
     std::fflush(stdout);
     if (File.find("held") != std::string::npos) {

@@ -415,8 +415,9 @@ TEST_F(ShippedBatchTest, DISABLED_MeasureTheWindowsDelayDuringABatch) {
         for (const TRow& Row : ListRows())
             if (Row.Image == Failed) {
                 const std::size_t Block = Pane.find(">> " + Row.Caption + "\r\n");
-                ADD_FAILURE() << "failed: "
-                              << Pane.substr(Block, Pane.find("-----", Block) - Block);
+                ADD_FAILURE() << "failed: " << Pane.substr(Block, Pane.find("-----", Block) - Block)
+                              << (fs::exists(Row.Caption + ".ran") ? "(the tool ran)"
+                                                                   : "(the tool never ran)");
             }
         Press(*Summary, IDOK);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(Summary->Window); }));
