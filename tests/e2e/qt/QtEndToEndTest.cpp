@@ -372,7 +372,12 @@ TEST_F(QtEndToEnd, OpenLogSaysSoWhenNoOpenerStartsAndOpensTheLogWithOne) {
     Quit();
 }
 // Large batches, each with a signing tool that waits while the test holds it.
-class QtBatchEndToEnd : public QtEndToEnd {};
+class QtBatchEndToEnd : public QtEndToEnd {
+protected:
+    std::vector<std::string> StartHeldPair(const THeldSignTool& Held);
+    void ExpectQuitOnceTheHeldFileIsSigned(const THeldSignTool& Held,
+                                           const std::vector<std::string>& Paths);
+};
 
 // Stop in the middle of a batch, from the button and from Esc.
 TEST_F(QtBatchEndToEnd, StopFinishesTheRunningFileAndLeavesTheOtherRowsAsTheyWere) {
@@ -468,14 +473,34 @@ TEST_F(QtBatchEndToEnd, FourAtOnceFromTheMenuSignsEveryRowRightAndAddsEachPaneBl
     Quit();
 }
 
-TEST_F(QtBatchEndToEnd, ClosingDuringABatchAsksAndYesQuitsOnceTheRunningFileIsSigned) {
-    const THeldSignTool Held(Temp / "tool");
+// Two files to sign, the first held by the tool once the batch has started.
+std::vector<std::string> QtBatchEndToEnd::StartHeldPair(const THeldSignTool& Held) {
     Start(Installed());
     const auto Paths = PrepareHeldBatch(Held, {"a.exe", "b.exe"});
     Held.HoldFiles();
     Main->ClickSign();
-    ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
+    EXPECT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
+    return Paths;
+}
 
+// Once the held file is let go the program ends well, that file alone signed;
+// the usual close sequence saved the list and the summary went to the log.
+void QtBatchEndToEnd::ExpectQuitOnceTheHeldFileIsSigned(const THeldSignTool& Held,
+                                                        const std::vector<std::string>& Paths) {
+    Held.Release();
+    EXPECT_EQ(Program->WaitForExit(), 0);
+    Program.reset();
+    Main.reset();
+    EXPECT_EQ(Held.RunLog(), "a.exe\n");
+    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
+              Paths[0] + "\r\n" + Paths[1] + "\r\n");
+    EXPECT_NE(LogText().find("Batch stopped to quit: 1 files signed"), std::string::npos)
+        << LogText();
+}
+
+TEST_F(QtBatchEndToEnd, ClosingDuringABatchAsksAndYesQuitsOnceTheRunningFileIsSigned) {
+    const THeldSignTool Held(Temp / "tool");
+    const auto Paths = StartHeldPair(Held);
     const std::string Question = "Files are being signed. Stop signing and quit?\n"
                                  "The files being signed now are finished first.";
     for (const char* Answer : {"alt+n", "alt+y"}) {
@@ -489,43 +514,20 @@ TEST_F(QtBatchEndToEnd, ClosingDuringABatchAsksAndYesQuitsOnceTheRunningFileIsSi
         if (std::string(Answer) == "alt+n")
             Main->Settle();
     }
-    Held.Release();
-    EXPECT_EQ(Program->WaitForExit(), 0);
-    Program.reset();
-    Main.reset();
-    EXPECT_EQ(Held.RunLog(), "a.exe\n");
-    // The usual close sequence saved the list; the summary went to the log.
-    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
-              Paths[0] + "\r\n" + Paths[1] + "\r\n");
-    EXPECT_NE(LogText().find("Batch stopped to quit: 1 files signed"), std::string::npos)
-        << LogText();
+    ExpectQuitOnceTheHeldFileIsSigned(Held, Paths);
 }
 
 // A log-out during a batch: no one is left to answer the close question, so
-// none is asked; the running file ends, no other starts, and the usual close
-// sequence saves the list.
+// none is asked; the running file ends and no other starts.
 TEST_F(QtBatchEndToEnd, TheSessionsEndDuringABatchStopsItAndClosesWithoutAsking) {
     const THeldSignTool Held(Temp / "tool");
-    Start(Installed());
-    const auto Paths = PrepareHeldBatch(Held, {"a.exe", "b.exe"});
-    Held.HoldFiles();
-    Main->ClickSign();
-    ASSERT_TRUE(WaitUntil([&] { return Held.StartedFor("a.exe"); }));
-
+    const auto Paths = StartHeldPair(Held);
     Program->EndSession();
     // A round trip through the window's event loop: the signal, delivered
     // before, has been taken by then.
     Main->Settle();
     EXPECT_FALSE(WindowShows("^Quorvel$"));
-    Held.Release();
-    EXPECT_EQ(Program->WaitForExit(), 0);
-    Program.reset();
-    Main.reset();
-    EXPECT_EQ(Held.RunLog(), "a.exe\n");
-    EXPECT_EQ(ReadFileBytes(Temp / "data/Tandrel/Quorvel/Quorvel.db"),
-              Paths[0] + "\r\n" + Paths[1] + "\r\n");
-    EXPECT_NE(LogText().find("Batch stopped to quit: 1 files signed"), std::string::npos)
-        << LogText();
+    ExpectQuitOnceTheHeldFileIsSigned(Held, Paths);
 }
 
 TEST_F(QtBatchEndToEnd, DraggedFilesAndFoldersJoinTheListButNotDuringABatch) {
