@@ -28,11 +28,10 @@ void Walk(const std::string& Folder, std::vector<std::string>& Found) {
     if (Prefix.empty() || Prefix.back() != DropPathSeparator())
         Prefix += DropPathSeparator();
     for (const TFolderEntry& Entry : Entries) {
-        if (Entry.Link)
-            continue;
-        if (Entry.Folder)
-            Walk(Prefix + Entry.Name, Found);
-        else if (SignableKind(Entry.Name))
+        if (Entry.Folder) {
+            if (!Entry.Link)
+                Walk(Prefix + Entry.Name, Found);
+        } else if (SignableKind(Entry.Name))
             Found.push_back(Prefix + Entry.Name);
     }
 }

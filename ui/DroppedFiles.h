@@ -1,7 +1,9 @@
 // What a drop on the file list adds: each dropped file as it is (the signing
 // tool decides what it can sign), and for each dropped folder its EXE, DLL,
-// OCX, CPL and SCR files, recursively, in name order. The walk never enters a
-// link or a junction, so a link loop cannot make it run forever.
+// OCX, CPL and SCR files, recursively, in name order. The walk never follows a
+// link or a junction into a folder, so a link loop cannot make it run
+// forever; a link to a file, or a file that is a reparse point (deduplicated,
+// a cloud placeholder), counts like any file, as it cannot loop.
 #pragma once
 
 #include <string>
@@ -12,8 +14,8 @@ std::vector<std::string> DroppedFiles(const std::vector<std::string>& Paths);
 // One entry of a folder, as the platform lists it.
 struct TFolderEntry {
     std::string Name;
-    bool Folder = false;
-    bool Link = false; // a symbolic link or a junction (a reparse point)
+    bool Folder = false; // a folder, or a link to one
+    bool Link = false;   // a symbolic link or a junction (a reparse point)
 };
 
 // The platform's part: whether Path is a folder (following a link, as a

@@ -19,11 +19,15 @@ std::vector<TFolderEntry> ListDropFolder(const std::string& Folder) {
         const std::string Name = Entry->d_name;
         if (Name == "." || Name == "..")
             continue;
+        const std::string Path = Folder + "/" + Name;
         struct stat Info {};
-        // lstat: a link is seen as the link, never as what it points to.
-        if (::lstat((Folder + "/" + Name).c_str(), &Info) != 0)
+        // lstat: a link is seen as the link; what it points to only tells
+        // whether it leads to a folder (a broken link counts as a file, as
+        // on Windows).
+        if (::lstat(Path.c_str(), &Info) != 0)
             continue;
-        Entries.push_back({Name, S_ISDIR(Info.st_mode), S_ISLNK(Info.st_mode)});
+        const bool Link = S_ISLNK(Info.st_mode);
+        Entries.push_back({Name, Link ? IsDropFolder(Path) : S_ISDIR(Info.st_mode), Link});
     }
     return Entries;
 }

@@ -1,5 +1,7 @@
 #include "ui/DroppedFiles.h"
 
+#include "core/Win32Handles.h"
+
 #include <windows.h>
 
 bool IsDropFolder(const std::string& Path) {
@@ -14,18 +16,18 @@ std::vector<TFolderEntry> ListDropFolder(const std::string& Folder) {
         Pattern += '\\';
     Pattern += '*';
     WIN32_FIND_DATAA Data{};
-    const HANDLE Find = ::FindFirstFileA(Pattern.c_str(), &Data);
-    if (Find == INVALID_HANDLE_VALUE)
+    const Win32::TFindHandle Find(::FindFirstFileA(Pattern.c_str(), &Data));
+    if (!Find)
         return Entries;
     do {
         const std::string Name = Data.cFileName;
         if (Name == "." || Name == "..")
             continue;
-        // Symbolic links and junctions are both reparse points.
+        // Symbolic links and junctions are both reparse points; a folder
+        // link carries the folder attribute too.
         Entries.push_back({Name, (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (::FindNextFileA(Find, &Data));
-    ::FindClose(Find);
+    } while (::FindNextFileA(Find.get(), &Data));
     return Entries;
 }
 

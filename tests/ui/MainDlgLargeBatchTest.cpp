@@ -319,8 +319,9 @@ TEST_F(MainDlgTest, AddTakesEveryFileChosenInOrder) {
 }
 
 // A dropped folder gives its signable files in name order, never entering a
-// link: a link back to the folder would otherwise loop for ever.
-TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsLinks) {
+// folder link: a link back to the folder would otherwise loop for ever. A link
+// to a file counts as the file it names.
+TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsFolderLinks) {
     std::random_device Random;
     const fs::path Root = fs::temp_directory_path() / ("quorvel-drop-" + std::to_string(Random()));
     fs::create_directories(Root / "app" / "sub");
@@ -341,10 +342,10 @@ TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsLinks) {
 
     ASSERT_TRUE(Dlg->Guard([&] { Dlg->lstDropFiles({"/no/such/setup.msi", App}); }));
 
-    EXPECT_EQ(View.Captions(),
-              (std::vector<std::string>{"/no/such/setup.msi", App + Sep + "B.EXE",
-                                        App + Sep + "c.dll", App + Sep + "sub" + Sep + "x.Scr",
-                                        App + Sep + "sub" + Sep + "y.ocx", App + Sep + "z.cpl"}));
+    EXPECT_EQ(View.Captions(), (std::vector<std::string>{
+                                   "/no/such/setup.msi", App + Sep + "B.EXE", App + Sep + "c.dll",
+                                   App + Sep + "link.exe", App + Sep + "sub" + Sep + "x.Scr",
+                                   App + Sep + "sub" + Sep + "y.ocx", App + Sep + "z.cpl"}));
     fs::remove_all(Root, Failed);
 }
 
