@@ -1,5 +1,6 @@
 // Parsing version texts, and resolving the version of an executable that
 // carries the program's resource (what every update check does once).
+#include "tests/fixtures/TempFolder.h"
 #include "tests/update/version/PeFixture.h"
 #include "update/U_LortexFct.h"
 #include "update/U_Version.h"
@@ -35,8 +36,8 @@ int main() {
                 TargetRate, Rate / TargetRate);
 
     const TTempFolder Folder;
-    const std::string Exe = Folder.File("Quorvel.exe");
-    WriteBinaryFile(Exe, BuildPeImage(true, BuildVersionInfoBlock(OwnVersionInfo())));
+    const std::string Exe = Folder / "Quorvel.exe";
+    WriteFileBytes(Exe, BuildPeImage(true, BuildVersionInfoBlock(OwnVersionInfo())));
     constexpr int ResolveRounds = 2000;
     Start = std::chrono::steady_clock::now();
     for (int I = 0; I < ResolveRounds; ++I)

@@ -1,6 +1,7 @@
 // The path-taking functions on real files: the test program itself (which
 // carries the program's version resource: the real resource on Windows, the
 // compiled-in values elsewhere), files made here, and a missing file.
+#include "tests/fixtures/TempFolder.h"
 #include "tests/update/version/PeFixture.h"
 #include "update/U_LortexFct.h"
 
@@ -38,7 +39,7 @@ TEST(OwnVersionTest, TheRunningProgramResolvesToItsOwnResource) {
 
 TEST(OwnVersionTest, AMissingFileHasOnlyItsName) {
     const TTempFolder Folder;
-    const std::string Missing = Folder.File("Gone.exe");
+    const std::string Missing = Folder / "Gone.exe";
     EXPECT_EQ(GetFileVersionText(Missing), "File not found");
     const TDisplayedFileInfo Info = GetDisplayedFileInfo(Missing);
     EXPECT_EQ(Info.Product, "Gone");
@@ -49,10 +50,10 @@ TEST(OwnVersionTest, AMissingFileHasOnlyItsName) {
 
 TEST(OwnVersionTest, FilesWithoutAResourceGiveEmptyAnswers) {
     const TTempFolder Folder;
-    const std::string Bare = Folder.File("bare.dll");
-    WriteBinaryFile(Bare, BuildPeImage(false, std::nullopt));
-    const std::string Text = Folder.File("notes.txt");
-    WriteBinaryFile(Text, {'h', 'i'});
+    const std::string Bare = Folder / "bare.dll";
+    WriteFileBytes(Bare, BuildPeImage(false, std::nullopt));
+    const std::string Text = Folder / "notes.txt";
+    WriteFileBytes(Text, "hi");
     for (const std::string& Path : {Bare, Text}) {
         EXPECT_EQ(GetFileVersionText(Path), "") << Path;
         EXPECT_EQ(ResolveVersionText(Path), "") << Path;
@@ -71,8 +72,8 @@ TEST(OwnVersionTest, ForeignResourceReadsThroughTheRules) {
                               {u"ProductName", u"Widget x64"},
                               {u"ProductVersion", u"2, 1"}};
     const TTempFolder Folder;
-    const std::string Path = Folder.File("widget.exe");
-    WriteBinaryFile(Path, BuildPeImage(true, BuildVersionInfoBlock(Info)));
+    const std::string Path = Folder / "widget.exe";
+    WriteFileBytes(Path, BuildPeImage(true, BuildVersionInfoBlock(Info)));
     const FileVersionInfoRec Rec = ReadFileVersionInfo(Path);
     EXPECT_EQ(Rec.FileVersion, "2.1.1.20");
     EXPECT_EQ(Rec.ProductVersion, "2.1");
@@ -89,14 +90,14 @@ TEST(OwnVersionTest, AnEmptyFirstTableFallsBackToTheTranslationTable) {
     Info.Tables.insert(Info.Tables.begin(),
                        TVersionStringTable{u"040904B0", {{u"ProductName", u"Decoy"}}});
     const TTempFolder Folder;
-    const std::string Path = Folder.File("two.exe");
-    WriteBinaryFile(Path, BuildPeImage(false, BuildVersionInfoBlock(Info)));
+    const std::string Path = Folder / "two.exe";
+    WriteFileBytes(Path, BuildPeImage(false, BuildVersionInfoBlock(Info)));
     const FileVersionInfoRec Rec = ReadFileVersionInfo(Path);
     EXPECT_EQ(Rec.ProductName, "Quorvel");
     EXPECT_EQ(Rec.CompanyName, "Tandrel");
     // Without a translation list the bare names find nothing.
     Info.Translations.clear();
-    WriteBinaryFile(Path, BuildPeImage(false, BuildVersionInfoBlock(Info)));
+    WriteFileBytes(Path, BuildPeImage(false, BuildVersionInfoBlock(Info)));
     EXPECT_EQ(ReadFileVersionInfo(Path).ProductName, "");
 }
 

@@ -1,11 +1,5 @@
 #include "tests/update/version/PeFixture.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
 namespace {
 
 void Put16(std::vector<std::uint8_t>& Out, std::size_t At, std::uint32_t Value) {
@@ -96,38 +90,4 @@ std::vector<std::uint8_t> BuildPeImageLanguages(
     Put32(Image, Section + 36, 0x40000040u); // initialised data, readable
     std::copy(Rsrc.begin(), Rsrc.end(), Image.begin() + RawStart);
     return Image;
-}
-
-void WriteBinaryFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(Bytes.data()),
-              static_cast<std::streamsize>(Bytes.size()));
-    if (!Out)
-        throw std::runtime_error("cannot write " + Path);
-}
-
-std::vector<std::uint8_t> ReadBinaryFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
-        throw std::runtime_error("cannot read " + Path);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-TTempFolder::TTempFolder() {
-    const auto Stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto Self = reinterpret_cast<std::uintptr_t>(this);
-    const std::filesystem::path Folder =
-        std::filesystem::temp_directory_path() /
-        ("quorvel-version-" + std::to_string(Stamp) + "-" + std::to_string(Self));
-    std::filesystem::create_directories(Folder);
-    Path = Folder.string();
-}
-
-TTempFolder::~TTempFolder() {
-    std::error_code Error;
-    std::filesystem::remove_all(Path, Error);
-}
-
-std::string TTempFolder::File(const std::string& Name) const {
-    return (std::filesystem::path(Path) / Name).string();
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,21 +15,3 @@ std::vector<std::uint8_t> BuildPeImageLanguages(
 std::vector<std::uint8_t> BuildPeImage(bool Pe32Plus,
                                        const std::optional<std::vector<std::uint8_t>>& VersionBlock,
                                        std::uint16_t Language = 0x040C);
-
-// Writes Bytes to Path, replacing the file; throws on failure.
-void WriteBinaryFile(const std::string& Path, const std::vector<std::uint8_t>& Bytes);
-std::vector<std::uint8_t> ReadBinaryFile(const std::string& Path);
-
-// A fresh, empty folder under the system's temporary folder, removed again by
-// the destructor.
-class TTempFolder {
-public:
-    TTempFolder();
-    ~TTempFolder();
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-    std::string File(const std::string& Name) const;
-
-private:
-    std::string Path;
-};

@@ -2,6 +2,7 @@
 // images made in memory and, where the cross compiler was found, real
 // executables carrying the program's own resource script.
 #include "update/PeVersionReader.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/update/version/PeFixture.h"
 #include "update/FileVersion.h"
 
@@ -244,7 +245,8 @@ TEST(PeVersionReaderTest, RealExecutablesCarryTheOwnResource) {
 TEST(PeVersionReaderTest, TruncatedRealExecutablesReadCleanly) {
     const char* Paths[] = {QUORVEL_MINGW_FIXTURES};
     for (const char* Path : Paths) {
-        const std::vector<std::uint8_t> Image = ReadBinaryFile(Path);
+        const std::string Bytes = ReadFileBytes(Path);
+        const std::vector<std::uint8_t> Image(Bytes.begin(), Bytes.end());
         const auto Whole = ReadPeVersionResource(TMemoryByteSource(Image));
         ASSERT_TRUE(Whole) << Path;
         for (std::size_t Length = 0; Length < Image.size(); ++Length) {
