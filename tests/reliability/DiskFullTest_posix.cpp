@@ -26,7 +26,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -43,11 +42,11 @@ std::string Contents(const fs::path& Path) {
 
 // One folder where saving can be made to fail for lack of room.
 class TFullDisk {
+    // First, so that it outlives the mount the destructor undoes.
+    const TTempFolder Temp;
+
 public:
     TFullDisk() {
-        std::random_device Random;
-        Folder = fs::temp_directory_path() / ("quorvel-full-disk-" + std::to_string(Random()));
-        fs::create_directories(Folder);
         std::signal(SIGXFSZ, SIG_IGN);
         Why = MountTmpfs();
         if (Why.empty())
@@ -58,8 +57,6 @@ public:
     ~TFullDisk() {
         if (Mounted)
             ::umount2(Folder.c_str(), MNT_DETACH);
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
     }
     TFullDisk(const TFullDisk&) = delete;
     TFullDisk& operator=(const TFullDisk&) = delete;
@@ -96,7 +93,7 @@ public:
         return Names;
     }
 
-    fs::path Folder;
+    const fs::path Folder{Temp.Path()};
     std::string Kind;
     // The system's words for the failure, as the error message carries them.
     std::string Words() const { return SysErrorMessage(Mounted ? ENOSPC : EFBIG); }

@@ -3,6 +3,7 @@
 // real runner. Each way the tool can go wrong ends as one row's status, and
 // the batch goes on to the next file.
 #include "signing/CommandRunner.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/helpers/ChildProc.h"
 #include "tests/reliability/HelperProcess.h"
 #include "tests/signing/runner/LeakProbe.h"
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -68,17 +68,9 @@ struct TToolCase {
 
 class ToolFaults : public MainDlgTest {
 protected:
-    void SetUp() override {
-        ConfigureSigning();
-        std::random_device Random;
-        Folder = fs::temp_directory_path() / ("quorvel-tool-faults-" + std::to_string(Random()));
-        fs::create_directories(Folder);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
-    }
-    fs::path Folder;
+    void SetUp() override { ConfigureSigning(); }
+    const TTempFolder Temp;
+    const fs::path Folder{Temp.Path()};
 };
 
 TEST_F(ToolFaults, EachMisbehaviourIsOneRowsStatusAndTheBatchGoesOn) {

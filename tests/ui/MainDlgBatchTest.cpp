@@ -1,12 +1,12 @@
 // The "Sign" batch and the double-click: checks, progress, the log pane,
 // judging each run and the summary.
 #include "signing/SignToolDiscovery.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/ui/MainDlgFixture.h"
 #include "ui/SignBatch.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace {
@@ -23,19 +23,12 @@ struct TCheckCase {
 
 class BatchChecks : public MainDlgTest, public ::testing::WithParamInterface<TCheckCase> {
 protected:
-    void SetUp() override {
-        std::random_device Random;
-        Folder = fs::temp_directory_path() / ("quorvel-checks-" + std::to_string(Random()));
-        fs::create_directories(Folder / "bin");
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Folder, Ignored);
-    }
+    void SetUp() override { fs::create_directory(Folder / "bin"); }
     std::string InFolder(const std::string& Name) const {
         return Name.empty() ? Name : (Folder / Name).string();
     }
-    fs::path Folder;
+    const TTempFolder Temp;
+    const fs::path Folder{Temp.Path()};
 };
 
 // The checks run through the system's own file test over real paths, so a

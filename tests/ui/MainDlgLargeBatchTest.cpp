@@ -1,11 +1,11 @@
 // Batches off the window's thread: Stop, closing during a batch, several
 // files at once, "Sign failed files again", adding many files and drops.
+#include "tests/fixtures/TempFolder.h"
 #include "tests/ui/GatedTool.h"
 #include "tests/ui/MainDlgFixture.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 
 namespace {
@@ -322,8 +322,8 @@ TEST_F(MainDlgTest, AddTakesEveryFileChosenInOrder) {
 // folder link: a link back to the folder would otherwise loop for ever. A link
 // to a file counts as the file it names.
 TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsFolderLinks) {
-    std::random_device Random;
-    const fs::path Root = fs::temp_directory_path() / ("quorvel-drop-" + std::to_string(Random()));
+    const TTempFolder Temp;
+    const fs::path Root = Temp.Path();
     fs::create_directories(Root / "app" / "sub");
     for (const char* Name : {"app/c.dll", "app/B.EXE", "app/readme.txt", "app/sub/x.Scr",
                              "app/sub/y.ocx", "app/z.cpl", "app/sub/old.exe.bak"})
@@ -332,10 +332,8 @@ TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsFolderLinks) {
     fs::create_directory_symlink(Root / "app", Root / "app" / "sub" / "loop", Failed);
     if (!Failed)
         fs::create_symlink(Root / "app" / "c.dll", Root / "app" / "link.exe", Failed);
-    if (Failed) {
-        fs::remove_all(Root, Failed);
+    if (Failed)
         GTEST_SKIP() << "no links here";
-    }
     Start();
     const std::string App = (Root / "app").string();
     const std::string Sep(1, fs::path::preferred_separator);
@@ -346,7 +344,6 @@ TEST_F(MainDlgTest, ADroppedFolderAddsItsSignableFilesAndSkipsFolderLinks) {
                                    "/no/such/setup.msi", App + Sep + "B.EXE", App + Sep + "c.dll",
                                    App + Sep + "link.exe", App + Sep + "sub" + Sep + "x.Scr",
                                    App + Sep + "sub" + Sep + "y.ocx", App + Sep + "z.cpl"}));
-    fs::remove_all(Root, Failed);
 }
 
 } // namespace

@@ -2,23 +2,20 @@
 // key by the test is listed, described and found by thumbprint; one without
 // a key is not listed; one deleted from the store is found no more.
 #include "signing/CertStore.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/helpers/ChildProc.h"
 #include "tests/signing/certstore/WineMyStore.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string ReadBuildFile(const std::string& Name) {
-    std::ifstream In(PathForTestPlatform(std::string(QUORVEL_STORE_PKI) + "/" + Name),
-                     std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), {});
+    return ReadFileBytes(PathForTestPlatform(std::string(QUORVEL_STORE_PKI) + "/" + Name));
 }
 
 using namespace WineMyStore;

@@ -51,7 +51,6 @@ protected:
         Services.reset();
         std::error_code Ignored;
         fs::remove_all(SdkEntry, Ignored);
-        fs::remove_all(Work, Ignored);
         Sandbox::DeleteKeyTree(HKEY_LOCAL_MACHINE, EntryKey);
         Sandbox::ForgetProgram();
     }
@@ -83,9 +82,12 @@ protected:
     }
     HWND Ctl(int Id) const { return GetDlgItem(App->MainWindow.Handle(), Id); }
 
+    // A fixed name: the program looks for the tool in the SDK folders below
+    // Program Files only.
     const fs::path SdkEntry = "C:\\Program Files\\Microsoft SDKs\\Windows\\v7.1A-quorvel-test";
     const fs::path ToolFolder = SdkEntry / "bin";
-    const fs::path Work = fs::temp_directory_path() / "quorvel-session";
+    const TTempFolder Temp;
+    const fs::path Work{Temp.Path()};
     const std::string EntryKey = std::string(Sandbox::UninstallKey) + "\\QuorvelSessionTest";
     // As in the program: the taskbar's COM object needs the apartment.
     TComApartment Com;

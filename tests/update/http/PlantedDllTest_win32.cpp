@@ -1,5 +1,6 @@
 // A libcrypto planted in the current folder is never loaded: the loader
 // searches only the program's folder and the system folders.
+#include "tests/fixtures/TempFolder.h"
 #include "update/OpenSslLoader.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 namespace fs = std::filesystem;
 
 TEST(PlantedDll, TheCurrentFolderIsNotSearched) {
-    const fs::path Folder = fs::temp_directory_path() / "quorvel-planted-dll";
-    fs::create_directories(Folder);
+    const TTempFolder Temp;
+    const fs::path Folder = Temp.Path();
     fs::copy_file(QUORVEL_PLANTED_DLL, Folder / "libcrypto-3.dll",
                   fs::copy_options::overwrite_existing);
     const fs::path Before = fs::current_path();
@@ -26,7 +27,5 @@ TEST(PlantedDll, TheCurrentFolderIsNotSearched) {
     if (ByName)
         Opener.Close(ByName);
 
-    fs::current_path(Before);
-    std::error_code Ignored;
-    fs::remove_all(Folder, Ignored);
+    fs::current_path(Before); // Windows removes no folder that is a current one
 }

@@ -1,14 +1,13 @@
 // The system's chain engine judging a server's chain, with certificates the
 // fixture makes on every run (make-chain-pki.sh). The Windows client hands
 // the chain OpenSSL received to this same call before it sends anything.
+#include "tests/fixtures/TempFolder.h"
 #include "update/HttpClient.h"
 #include "update/ServerTrust.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -18,9 +17,7 @@ std::string Pki(const std::string& Name) {
 }
 
 std::string Der(const std::string& Name) {
-    std::ifstream File(Pki(Name), std::ios::binary);
-    EXPECT_TRUE(File) << Pki(Name);
-    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+    return ReadFileBytes(Pki(Name));
 }
 
 struct TChainCase {

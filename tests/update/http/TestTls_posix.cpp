@@ -1,3 +1,4 @@
+#include "tests/fixtures/TempFolder.h"
 #include "tests/update/http/TestTls.h"
 
 #include <openssl/err.h>
@@ -7,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -18,12 +18,9 @@ void Run(const std::string& Command) {
         throw std::runtime_error("failed: " + Command);
 }
 
-TTestPki MakePki() {
-    char Template[] = "/tmp/quorvel-pki-XXXXXX";
-    if (!mkdtemp(Template))
-        throw std::runtime_error("no temporary folder");
+TTestPki MakePki(const std::string& Folder) {
     TTestPki P;
-    P.Folder = Template;
+    P.Folder = Folder;
     const std::string F = P.Folder + "/";
     P.CaFile = F + "ca.pem";
     P.ServerCert = F + "server.pem";
@@ -45,11 +42,8 @@ TTestPki MakePki() {
 }
 
 struct TPkiHolder {
-    TTestPki Pki = MakePki();
-    ~TPkiHolder() {
-        std::error_code Ignored;
-        std::filesystem::remove_all(Pki.Folder, Ignored);
-    }
+    const TTempFolder Temp;
+    const TTestPki Pki = MakePki(Temp.Path());
 };
 
 struct TCtxDeleter {
