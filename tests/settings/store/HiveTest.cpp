@@ -1,5 +1,6 @@
 // The Linux hive files behind the registry accessor: their text format,
 // damaged files, and two running copies writing at once.
+#include "core/ChildProcess_posix.h"
 #include "core/QuorvelErrors.h"
 #include "settings/HiveFiles.h"
 #include "settings/MachineHive.h"
@@ -11,9 +12,6 @@
 #include "tests/settings/store/Sandbox.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -178,20 +176,18 @@ TEST(HiveFile, EmptiedHiveLeavesNoFileAndNoTemporaries) {
 TEST(HiveFile, TwoCopiesWritingAtOnceLoseNothing) {
     TStoreSandbox Sandbox;
     constexpr int PerChild = 60;
-    pid_t Children[2];
+    // Two processes of their own, each with the environment the sandbox set.
+    TChildProcess Children[2];
     for (int C = 0; C < 2; ++C) {
-        Children[C] = fork();
-        ASSERT_GE(Children[C], 0);
-        if (Children[C] == 0) {
-            for (int I = 0; I < PerChild; ++I)
-                WriteSetting("C" + std::to_string(C) + "_" + std::to_string(I), std::to_string(I));
-            _exit(0);
-        }
+        TSpawnRequest Request;
+        Request.Program = QUORVEL_HIVE_WRITER_PATH;
+        Request.Argv = {Request.Program, "C" + std::to_string(C) + "_", std::to_string(PerChild)};
+        ASSERT_EQ(SpawnProcess(Request, Children[C]), 0);
     }
-    for (const pid_t Child : Children) {
-        int Status = 0;
-        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    for (TChildProcess& Child : Children) {
+        const std::optional<int> Status = Child.Wait();
+        ASSERT_TRUE(Status);
+        EXPECT_EQ(ExitCodeOf(*Status), 0);
     }
     TRegistry Reg(RegKeyRead);
     ASSERT_TRUE(Reg.OpenKey(ProductKeyPath, false));
