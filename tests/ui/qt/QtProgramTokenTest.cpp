@@ -44,8 +44,10 @@ void WhenShown(QObject& Owner, std::function<QWidget*()> Find, std::function<voi
 class QtProgramToken : public ::testing::Test {
 protected:
     void SetUp() override {
+        // scripts/test installs the token's tools: a missing one fails rather
+        // than passing unnoticed as a skip.
         if (const std::string Missing = TSoftHsmToken::MissingPrerequisite(); !Missing.empty())
-            GTEST_SKIP() << Missing;
+            FAIL() << Missing << " (install the packages of scripts/lib/common.sh)";
         fs::create_directories(Box.Temp / "pki");
         fs::create_directories(Box.Temp / "hsm");
         Pki = std::make_unique<TTestPki>(Box.Temp / "pki", "s3cr3t");
