@@ -2,6 +2,7 @@
 // and to the end of the start-up sequence (the caption carries the version and
 // the window answers again). Ten runs; prints the medians, targets and ratios.
 // Built and run by startup.sh; a Windows program, so it runs under Wine here.
+#include "core/Win32Handles.h"
 #include "tests/ui/win32/ProgramWindow.h"
 
 #include <windows.h>
@@ -36,6 +37,7 @@ bool RunOnce(const std::string& Exe, double& Shown, double& Started) {
     if (!CreateProcessA(Exe.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &Startup, &Process))
         return false;
+    const Win32::TKernelHandle Thread(Process.hThread), Handle(Process.hProcess);
     HWND Window = nullptr;
     bool Ok = false;
     Shown = Started = 0;
@@ -59,10 +61,8 @@ bool RunOnce(const std::string& Exe, double& Shown, double& Started) {
     }
     if (Window)
         PostMessageA(Window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(Process.hProcess, 60000) != WAIT_OBJECT_0)
-        TerminateProcess(Process.hProcess, 1);
-    CloseHandle(Process.hThread);
-    CloseHandle(Process.hProcess);
+    if (WaitForSingleObject(Handle.get(), 60000) != WAIT_OBJECT_0)
+        TerminateProcess(Handle.get(), 1);
     return Ok;
 }
 

@@ -18,7 +18,7 @@ cmake --build "$tree" --target Quorvel >/dev/null
 compiler="$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$tree"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)"
 bench="$tree/bench-win32"
 mkdir -p "$bench"
-"$compiler" -std=c++20 -O2 -Wall -Wextra -Werror -static -I"$root/tests/ui/win32" \
+"$compiler" -std=c++20 -O2 -Wall -Wextra -Werror -static -I"$root" \
     -o "$bench/StartupBench.exe" "$root/bench/win32/StartupBench.cpp"
 # The tree's own Wine prefix and runner, as its tests use them, all under one
 # private display: a Wine session started without it could not show windows.

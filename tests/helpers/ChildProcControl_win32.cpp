@@ -14,11 +14,11 @@ std::string ChildProcPath() {
     return PathForTestPlatform(QUORVEL_CHILDPROC_PATH);
 }
 
+#include "core/Win32Handles.h"
+
 #include <windows.h>
 
 void EndProcess(unsigned long Pid) {
-    if (HANDLE Process = OpenProcess(PROCESS_TERMINATE, FALSE, Pid)) {
-        TerminateProcess(Process, 1);
-        CloseHandle(Process);
-    }
+    if (const Win32::TKernelHandle Process{OpenProcess(PROCESS_TERMINATE, FALSE, Pid)})
+        TerminateProcess(Process.get(), 1);
 }

@@ -1,5 +1,7 @@
 #include "tests/helpers/ChildProcMain.h"
 
+#include "core/Win32Handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -35,8 +37,8 @@ unsigned long StartGrandchild(bool Flood) {
     if (!CreateProcessA(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &Startup, &Process))
         std::exit(123);
-    CloseHandle(Process.hThread);
-    CloseHandle(Process.hProcess);
+    // The grandchild runs on by itself; its handles are not needed here.
+    const Win32::TKernelHandle Thread(Process.hThread), Handle(Process.hProcess);
     return Process.dwProcessId;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/reliability/HelperProcess.h"
 
+#include "core/Win32Handles.h"
 #include "tests/helpers/ChildProc.h"
 
 #include <stdexcept>
@@ -20,7 +21,7 @@ THelperProcess::THelperProcess(const std::vector<std::string>& Args) {
     if (!CreateProcessA(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &Startup, &Info))
         throw std::runtime_error("cannot start " + CommandLine);
-    CloseHandle(Info.hThread);
+    const Win32::TKernelHandle Thread(Info.hThread); // not needed
     Process = reinterpret_cast<std::uintptr_t>(Info.hProcess);
 }
 
@@ -31,9 +32,8 @@ THelperProcess::~THelperProcess() {
 void THelperProcess::Kill() {
     if (Reaped)
         return;
-    const auto Handle = reinterpret_cast<HANDLE>(Process);
-    TerminateProcess(Handle, 1);
-    WaitForSingleObject(Handle, INFINITE);
-    CloseHandle(Handle);
+    const Win32::TKernelHandle Handle(reinterpret_cast<HANDLE>(Process));
+    TerminateProcess(Handle.get(), 1);
+    WaitForSingleObject(Handle.get(), INFINITE);
     Reaped = true;
 }

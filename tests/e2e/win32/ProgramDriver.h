@@ -2,9 +2,11 @@
 // class, caption and control id, presses buttons, types into the file-open
 // dialog, reads and answers its message boxes, and reads its list view and
 // log pane. Everything goes through window messages to the other process;
-// nothing of Quorvel's code is linked in. Every wait polls with a generous
-// bound.
+// nothing of Quorvel's code is linked in (core's handle owners are a header).
+// Every wait polls with a generous bound.
 #pragma once
+
+#include "core/Win32Handles.h"
 
 #include <windows.h>
 
@@ -48,35 +50,38 @@ public:
         Startup.cb = sizeof(Startup);
         std::string Line = "\"" + Exe + "\"" + Arguments;
         const std::string Folder = Exe.substr(0, Exe.find_last_of('\\'));
+        PROCESS_INFORMATION Info{};
         if (!CreateProcessA(Exe.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             Folder.c_str(), &Startup, &Info))
             throw std::runtime_error("cannot start " + Exe);
+        Process.reset(Info.hProcess);
+        Thread.reset(Info.hThread);
+        ProcessId = Info.dwProcessId;
     }
     ~TProgram() {
-        if (WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(Info.hProcess, 99);
-            WaitForSingleObject(Info.hProcess, 30000);
+        if (WaitForSingleObject(Process.get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(Process.get(), 99);
+            WaitForSingleObject(Process.get(), 30000);
         }
-        CloseHandle(Info.hThread);
-        CloseHandle(Info.hProcess);
     }
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
 
-    DWORD Id() const { return Info.dwProcessId; }
-    HANDLE Handle() const { return Info.hProcess; }
-    bool Ended() const { return WaitForSingleObject(Info.hProcess, 0) == WAIT_OBJECT_0; }
+    DWORD Id() const { return ProcessId; }
+    HANDLE Handle() const { return Process.get(); }
+    bool Ended() const { return WaitForSingleObject(Process.get(), 0) == WAIT_OBJECT_0; }
     bool WaitEnd() {
         return WaitUntil([this] { return Ended(); });
     }
     DWORD ExitCode() const {
         DWORD Code = 0;
-        GetExitCodeProcess(Info.hProcess, &Code);
+        GetExitCodeProcess(Process.get(), &Code);
         return Code;
     }
 
 private:
-    PROCESS_INFORMATION Info{};
+    Win32::TKernelHandle Process, Thread;
+    DWORD ProcessId = 0;
 };
 
 // A visit of each window; false stops the walk.
@@ -150,17 +155,15 @@ inline std::vector<HWND> TopWindows(DWORD ProcessId,
 inline HWND WaitTopWindow(DWORD ProcessId, const std::function<bool(HWND)>& Accept,
                           std::chrono::steady_clock::duration Bound = Patience) {
     HWND Found = nullptr;
-    const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, ProcessId);
+    const Win32::TKernelHandle Process(OpenProcess(SYNCHRONIZE, FALSE, ProcessId));
     WaitUntil(
         [&] {
             const auto Windows = TopWindows(ProcessId, Accept);
             Found = Windows.empty() ? nullptr : Windows.front();
             return Found != nullptr ||
-                   (Process && WaitForSingleObject(Process, 0) == WAIT_OBJECT_0);
+                   (Process && WaitForSingleObject(Process.get(), 0) == WAIT_OBJECT_0);
         },
         Bound);
-    if (Process)
-        CloseHandle(Process);
     return Found;
 }
 

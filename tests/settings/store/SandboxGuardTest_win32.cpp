@@ -2,6 +2,7 @@
 // the build's own Wine prefix they must stop before touching anything: a
 // copy of this program is run with another prefix named, and another
 // product's data, put there beforehand, must still be there after it.
+#include "core/Win32Handles.h"
 #include "tests/settings/store/Sandbox.h"
 #include "tests/ui/win32/WinSandbox.h"
 
@@ -43,17 +44,14 @@ std::optional<DWORD> RunSelf(const std::string& Filter) {
     if (!CreateProcessA(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &Startup, &Process))
         return std::nullopt;
-    CloseHandle(Process.hThread);
-    std::optional<DWORD> Code;
-    if (WaitForSingleObject(Process.hProcess, 120000) == WAIT_OBJECT_0) {
-        DWORD Exit = 0;
-        GetExitCodeProcess(Process.hProcess, &Exit);
-        Code = Exit;
-    } else {
-        TerminateProcess(Process.hProcess, 1);
+    const Win32::TKernelHandle Thread(Process.hThread), Handle(Process.hProcess);
+    if (WaitForSingleObject(Handle.get(), 120000) != WAIT_OBJECT_0) {
+        TerminateProcess(Handle.get(), 1);
+        return std::nullopt;
     }
-    CloseHandle(Process.hProcess);
-    return Code;
+    DWORD Exit = 0;
+    GetExitCodeProcess(Handle.get(), &Exit);
+    return Exit;
 }
 } // namespace
 

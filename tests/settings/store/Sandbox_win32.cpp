@@ -1,5 +1,6 @@
 #include "tests/settings/store/Sandbox.h"
 
+#include "core/Win32Handles.h"
 #include "settings/Registry.h"
 #include "settings/U_OstrinUtils.h"
 #include "tests/ui/win32/WinSandbox.h"
@@ -53,10 +54,7 @@ bool TStoreSandbox::BreakAppData() {
 std::shared_ptr<void> BlockWrites(const fs::path& Path) {
     // Shared for reading only: writers and replacers are refused, also when
     // the tests run as an administrator.
-    HANDLE File = CreateFileA(Path.string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return std::shared_ptr<void>(File, [](HANDLE H) {
-        if (H != INVALID_HANDLE_VALUE)
-            CloseHandle(H);
-    });
+    return std::make_shared<Win32::TFileHandle>(CreateFileA(Path.string().c_str(), GENERIC_READ,
+                                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }

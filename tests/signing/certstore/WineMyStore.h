@@ -5,26 +5,18 @@
 // and context are gone (Wine's does), and another process reads them then.
 #pragma once
 
+#include "core/Win32Handles.h"
+
 #include <windows.h>
 
 #include <wincrypt.h>
 
-#include <memory>
 #include <string>
 
 namespace WineMyStore {
 
-struct TStoreClose {
-    void operator()(HCERTSTORE Store) const { CertCloseStore(Store, 0); }
-};
-struct TContextFree {
-    void operator()(PCCERT_CONTEXT Context) const { CertFreeCertificateContext(Context); }
-};
-using TStoreHandle = std::unique_ptr<void, TStoreClose>;
-using TContext = std::unique_ptr<const CERT_CONTEXT, TContextFree>;
-
-inline TStoreHandle OpenMy() {
-    return TStoreHandle(
+inline Win32::TCertStore OpenMy() {
+    return Win32::TCertStore(
         CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "MY"));
 }
 
@@ -32,11 +24,11 @@ inline TStoreHandle OpenMy() {
 inline bool ImportIntoMy(const std::string& Pfx, const wchar_t* Password) {
     CRYPT_DATA_BLOB Blob{static_cast<DWORD>(Pfx.size()),
                          reinterpret_cast<BYTE*>(const_cast<char*>(Pfx.data()))};
-    TStoreHandle Imported(PFXImportCertStore(&Blob, Password, CRYPT_USER_KEYSET));
+    Win32::TCertStore Imported(PFXImportCertStore(&Blob, Password, CRYPT_USER_KEYSET));
     if (!Imported)
         return false;
-    TContext Certificate(CertEnumCertificatesInStore(Imported.get(), nullptr));
-    const TStoreHandle My = OpenMy();
+    Win32::TCertContext Certificate(CertEnumCertificatesInStore(Imported.get(), nullptr));
+    const Win32::TCertStore My = OpenMy();
     return Certificate && My &&
            CertAddCertificateContextToStore(My.get(), Certificate.get(),
                                             CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
@@ -44,7 +36,7 @@ inline bool ImportIntoMy(const std::string& Pfx, const wchar_t* Password) {
 
 // Adds a DER certificate without its key.
 inline bool AddEncodedToMy(const std::string& Der) {
-    const TStoreHandle My = OpenMy();
+    const Win32::TCertStore My = OpenMy();
     return My && CertAddEncodedCertificateToStore(
                      My.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(Der.data()),
                      static_cast<DWORD>(Der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
@@ -53,7 +45,7 @@ inline bool AddEncodedToMy(const std::string& Der) {
 // Deletes every copy of the certificate with this thumbprint (40 hex digits)
 // from MY; gives how many went.
 inline int DeleteFromMy(const std::string& Thumbprint) {
-    const TStoreHandle My = OpenMy();
+    const Win32::TCertStore My = OpenMy();
     if (!My)
         return 0;
     BYTE Hash[20];

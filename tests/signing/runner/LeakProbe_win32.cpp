@@ -1,5 +1,7 @@
 #include "tests/signing/runner/LeakProbe.h"
 
+#include "core/Win32Handles.h"
+
 #include <windows.h>
 
 // Wine answers 0 here, so under Wine the handle comparison holds trivially;
@@ -17,10 +19,6 @@ bool HasZombieChild() {
 }
 
 bool ProcessIsRunning(unsigned long Pid) {
-    const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, Pid);
-    if (!Process)
-        return false;
-    const bool Running = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
-    CloseHandle(Process);
-    return Running;
+    const Win32::TKernelHandle Process(OpenProcess(SYNCHRONIZE, FALSE, Pid));
+    return Process && WaitForSingleObject(Process.get(), 0) == WAIT_TIMEOUT;
 }

@@ -1,6 +1,7 @@
 // The shipped program as a user gets it: installed by the installer, and
 // unpacked from the portable zip. Each run starts Quorvel.exe as a process,
 // waits for its start-up to finish and closes it as the close box does.
+#include "core/Win32Handles.h"
 #include "tests/ui/win32/ProgramWindow.h"
 #include "tests/ui/win32/WinSandbox.h"
 
@@ -15,30 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TProcess {
-    PROCESS_INFORMATION Info{};
-    ~TProcess() {
-        if (Info.hThread)
-            CloseHandle(Info.hThread);
-        if (Info.hProcess)
-            CloseHandle(Info.hProcess);
-    }
-};
-
 // Runs a program to its end; its exit code, or -1 when it cannot start.
 long RunToEnd(const std::string& CommandLine) {
     STARTUPINFOA Startup{};
     Startup.cb = sizeof(Startup);
-    TProcess Process;
+    PROCESS_INFORMATION Info{};
     std::string Line = CommandLine;
     if (!CreateProcessA(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &Startup, &Process.Info))
+                        &Startup, &Info))
         return -1;
+    const Win32::TKernelHandle Thread(Info.hThread), Process(Info.hProcess);
     // A generous safety net; the end of the process is what is waited for.
-    if (WaitForSingleObject(Process.Info.hProcess, 120000) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(Process.get(), 120000) != WAIT_OBJECT_0)
         return -2;
     DWORD Code = 0;
-    GetExitCodeProcess(Process.Info.hProcess, &Code);
+    GetExitCodeProcess(Process.get(), &Code);
     return static_cast<long>(Code);
 }
 
@@ -47,22 +39,23 @@ long RunToEnd(const std::string& CommandLine) {
 std::string RunProgramOnce(const fs::path& Exe, const std::string& Arguments = "") {
     STARTUPINFOA Startup{};
     Startup.cb = sizeof(Startup);
-    TProcess Process;
+    PROCESS_INFORMATION Info{};
     std::string Line = "\"" + Exe.string() + "\"" + Arguments;
     const std::string Folder = Exe.parent_path().string();
     if (!CreateProcessA(Exe.string().c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        Folder.c_str(), &Startup, &Process.Info)) {
+                        Folder.c_str(), &Startup, &Info)) {
         ADD_FAILURE() << "cannot start " << Exe;
         return {};
     }
+    const Win32::TKernelHandle Thread(Info.hThread), Process(Info.hProcess);
     HWND Window = nullptr;
     std::string Caption;
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < Deadline) {
-        if (WaitForSingleObject(Process.Info.hProcess, 50) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(Process.get(), 50) == WAIT_OBJECT_0)
             break;
         if (!Window)
-            Window = FindProgramWindow(Process.Info.dwProcessId);
+            Window = FindProgramWindow(Info.dwProcessId);
         if (Window) {
             char Text[256] = {};
             GetWindowTextA(Window, Text, sizeof(Text));
@@ -74,7 +67,7 @@ std::string RunProgramOnce(const fs::path& Exe, const std::string& Arguments = "
     EXPECT_NE(Caption.find(" v"), std::string::npos) << "start-up did not finish";
     if (Window)
         PostMessageA(Window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(Process.Info.hProcess, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(Process.get(), 120000), WAIT_OBJECT_0);
     return Caption;
 }
 

@@ -4,6 +4,7 @@
 // or in a user's prefix, it would destroy an installed copy's data.
 #pragma once
 
+#include "core/Win32Handles.h"
 #include "tests/fixtures/TempFolder.h"
 
 #include <windows.h>
@@ -53,56 +54,57 @@ inline void RequireOwnWinePrefix() {
             std::string(PrefixMarker) + " names it).");
 }
 
+// The key opened in the native view; empty when it cannot be opened.
+inline Win32::TRegistryKey OpenNativeKey(HKEY Root, const std::string& Key, REGSAM Access) {
+    Win32::TRegistryKey Handle;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, Access | Native, Handle.put()) != ERROR_SUCCESS)
+        return {};
+    return Handle;
+}
+
 inline std::optional<std::string> RegText(HKEY Root, const std::string& Key,
                                           const std::string& Name) {
-    HKEY Handle = nullptr;
-    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ | Native, &Handle) != ERROR_SUCCESS)
+    const Win32::TRegistryKey Handle = OpenNativeKey(Root, Key, KEY_READ);
+    if (!Handle)
         return std::nullopt;
     char Buffer[4096] = {};
     DWORD Size = sizeof(Buffer) - 1, Type = 0;
-    const LONG Result = RegQueryValueExA(Handle, Name.c_str(), nullptr, &Type,
-                                         reinterpret_cast<BYTE*>(Buffer), &Size);
-    RegCloseKey(Handle);
-    if (Result != ERROR_SUCCESS || Type != REG_SZ)
+    if (RegQueryValueExA(Handle.get(), Name.c_str(), nullptr, &Type,
+                         reinterpret_cast<BYTE*>(Buffer), &Size) != ERROR_SUCCESS ||
+        Type != REG_SZ)
         return std::nullopt;
     return std::string(Buffer);
 }
 
 inline bool KeyExists(HKEY Root, const std::string& Key) {
-    HKEY Handle = nullptr;
-    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ | Native, &Handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(Handle);
-    return true;
+    return static_cast<bool>(OpenNativeKey(Root, Key, KEY_READ));
 }
 
 inline void WriteRegText(HKEY Root, const std::string& Key, const std::string& Name,
                          const std::string& Text) {
-    HKEY Handle = nullptr;
-    if (RegCreateKeyExA(Root, Key.c_str(), 0, nullptr, 0, KEY_WRITE | Native, nullptr, &Handle,
+    Win32::TRegistryKey Handle;
+    if (RegCreateKeyExA(Root, Key.c_str(), 0, nullptr, 0, KEY_WRITE | Native, nullptr, Handle.put(),
                         nullptr) != ERROR_SUCCESS)
         return;
-    RegSetValueExA(Handle, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Text.c_str()),
+    RegSetValueExA(Handle.get(), Name.c_str(), 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(Text.c_str()),
                    static_cast<DWORD>(Text.size() + 1));
-    RegCloseKey(Handle);
 }
 
 inline void DeleteRegValue(HKEY Root, const std::string& Key, const std::string& Name) {
     RequireOwnWinePrefix();
-    HKEY Handle = nullptr;
-    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_WRITE | Native, &Handle) != ERROR_SUCCESS)
-        return;
-    RegDeleteValueA(Handle, Name.c_str());
-    RegCloseKey(Handle);
+    if (const Win32::TRegistryKey Handle = OpenNativeKey(Root, Key, KEY_WRITE))
+        RegDeleteValueA(Handle.get(), Name.c_str());
 }
 
 inline void DeleteKeyTree(HKEY Root, const std::string& Key) {
     RequireOwnWinePrefix();
-    HKEY Handle = nullptr;
-    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_ALL_ACCESS | Native, &Handle) != ERROR_SUCCESS)
-        return;
-    RegDeleteTreeA(Handle, nullptr);
-    RegCloseKey(Handle);
+    {
+        const Win32::TRegistryKey Handle = OpenNativeKey(Root, Key, KEY_ALL_ACCESS);
+        if (!Handle)
+            return;
+        RegDeleteTreeA(Handle.get(), nullptr);
+    } // closed before the key itself goes
     RegDeleteKeyExA(Root, Key.c_str(), Native, 0);
 }
 
