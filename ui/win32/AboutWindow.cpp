@@ -31,16 +31,12 @@ TAboutWindow::TAboutWindow(HINSTANCE Instance, HWND Owner, IWin32Desktop& Deskto
     CreateDesignedControls(Window.get(), AboutLayout::Controls(), Font.get());
     SendMessageA(Control(IDC_IMAGE1), STM_SETIMAGE, IMAGE_BITMAP,
                  reinterpret_cast<LPARAM>(Banner.get()));
-    // Only a finished object handles messages: should a step above fail, the
-    // window is destroyed with the default procedure alone.
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    TWindowProcedure<TAboutWindow>::Attach(*this);
 }
 
 TAboutWindow::~TAboutWindow() {
     Controller = nullptr;
-    if (Window)
-        SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
+    TWindowProcedure<TAboutWindow>::Detach(*this);
 }
 
 void TAboutWindow::Attach(TAboutDlg* NewController) {
@@ -87,23 +83,17 @@ void TAboutWindow::Forward(void (TAboutDlg::*Handler)()) {
         (Controller->*Handler)();
 }
 
-LRESULT CALLBACK TAboutWindow::WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* Self = reinterpret_cast<TAboutWindow*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-    if (!Self)
-        return DefWindowProcA(Window, Message, WParam, LParam);
-    // Nothing may unwind through the system's frames.
+void TAboutWindow::ReportError(std::exception_ptr Error) {
     try {
-        return Self->HandleMessage(Message, WParam, LParam);
-    } catch (const std::exception& Error) {
-        Self->Desktop.ShowMessageBox(Window, Error.what(), AppInfo::Title, MB_OK | MB_ICONERROR);
+        std::rethrow_exception(Error);
+    } catch (const std::exception& E) {
+        Desktop.ShowMessageBox(Window.get(), E.what(), AppInfo::Title, MB_OK | MB_ICONERROR);
     } catch (...) {
-        Self->Desktop.ShowMessageBox(Window, "Unknown error", AppInfo::Title, MB_OK | MB_ICONERROR);
+        Desktop.ShowMessageBox(Window.get(), "Unknown error", AppInfo::Title, MB_OK | MB_ICONERROR);
     }
-    return 0;
 }
 
 LRESULT TAboutWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
-    HWND Self = Window.get();
     switch (Message) {
     case WM_COMMAND:
         switch (LOWORD(WParam)) {
@@ -131,10 +121,6 @@ LRESULT TAboutWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) 
         // Hidden, not destroyed: the window lives until the program ends.
         EndModal(false);
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrA(Self, GWLP_USERDATA, 0);
-        static_cast<void>(Window.release());
-        return DefWindowProcA(Self, Message, WParam, LParam);
     }
-    return DefWindowProcA(Self, Message, WParam, LParam);
+    return DefWindowProcA(Window.get(), Message, WParam, LParam);
 }

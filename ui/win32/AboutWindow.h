@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/U_about.h"
+#include "ui/win32/DesignedControls.h"
 #include "ui/win32/Win32Desktop.h"
 #include "ui/win32/Win32Handles.h"
 
@@ -33,8 +34,9 @@ public:
     bool Showing() const { return Modal; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    friend struct TWindowProcedure<TAboutWindow>;
     LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+    void ReportError(std::exception_ptr Error);
     void EndModal(bool Ok);
     void Forward(void (TAboutDlg::*Handler)());
 

@@ -55,18 +55,21 @@ std::string SubjectCell(const TStoreCertificate& Certificate) {
 class TCertPickerWindow {
 public:
     TCertPickerWindow(HWND Owner, const std::vector<TStoreCertificate>& Certificates);
-    ~TCertPickerWindow() {
-        if (Window)
-            SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
-    }
+    ~TCertPickerWindow() { TWindowProcedure<TCertPickerWindow>::Detach(*this); }
     TCertPickerWindow(const TCertPickerWindow&) = delete;
     TCertPickerWindow& operator=(const TCertPickerWindow&) = delete;
 
     std::optional<std::size_t> ShowModal();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    friend struct TWindowProcedure<TCertPickerWindow>;
     LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+    // Kept to be rethrown once the window is gone.
+    void ReportError(std::exception_ptr Error) {
+        Failure = Error;
+        Chosen.reset();
+        EndModal();
+    }
     HWND Control(int Id) const { return GetDlgItem(Window.get(), Id); }
     int SelectedRow() const {
         return static_cast<int>(ListView_GetNextItem(Control(IDC_PICKER_LST), -1, LVNI_SELECTED));
@@ -88,8 +91,7 @@ private:
     const std::vector<TStoreCertificate>& Certificates;
     bool Modal = false;
     std::optional<std::size_t> Chosen;
-    // What a step inside the window procedure threw, rethrown once the
-    // window is gone: nothing may unwind through the system's frames.
+    // What a step inside the window procedure threw.
     std::exception_ptr Failure;
     Win32::TFont Font;
     Win32::TWindow Window;
@@ -109,8 +111,7 @@ TCertPickerWindow::TCertPickerWindow(HWND Owner, const std::vector<TStoreCertifi
         RaiseLastOSError();
     CreateDesignedControls(Window.get(), Design, Font.get());
     FillList();
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    TWindowProcedure<TCertPickerWindow>::Attach(*this);
 }
 
 void TCertPickerWindow::FillList() {
@@ -178,7 +179,7 @@ std::optional<std::size_t> TCertPickerWindow::ShowModal() {
     CentreOnOwner(Window.get(), Owner);
     RunModalLoop(Window.get(), Owner, Control(IDC_PICKER_LST), Modal);
     // Destroyed with the default procedure alone: this object is done.
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
+    TWindowProcedure<TCertPickerWindow>::Detach(*this);
     Window.reset();
     if (Owner)
         SetActiveWindow(Owner);
@@ -194,23 +195,7 @@ void TCertPickerWindow::Choose(int Row) {
     EndModal();
 }
 
-LRESULT CALLBACK TCertPickerWindow::WindowProc(HWND Window, UINT Message, WPARAM WParam,
-                                               LPARAM LParam) {
-    auto* Self = reinterpret_cast<TCertPickerWindow*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-    if (!Self)
-        return DefWindowProcA(Window, Message, WParam, LParam);
-    try {
-        return Self->HandleMessage(Message, WParam, LParam);
-    } catch (...) {
-        Self->Failure = std::current_exception();
-        Self->Chosen.reset();
-        Self->EndModal();
-        return 0;
-    }
-}
-
 LRESULT TCertPickerWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
-    HWND Self = Window.get();
     switch (Message) {
     case WM_COMMAND:
         switch (LOWORD(WParam)) {
@@ -239,12 +224,8 @@ LRESULT TCertPickerWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LPa
     case WM_CLOSE:
         EndModal();
         return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrA(Self, GWLP_USERDATA, 0);
-        static_cast<void>(Window.release());
-        return DefWindowProcA(Self, Message, WParam, LParam);
     }
-    return DefWindowProcA(Self, Message, WParam, LParam);
+    return DefWindowProcA(Window.get(), Message, WParam, LParam);
 }
 
 } // namespace

@@ -130,19 +130,15 @@ TMainWindow::TMainWindow(HINSTANCE Instance, IWin32Desktop& Desktop) : Desktop(D
     DragAcceptFiles(Window.get(), TRUE);
     PostedWork = std::make_unique<TWindowDispatcher>(
         [this](std::exception_ptr Error) { ReportError(Error); });
-    // Only a finished object handles messages: should a step above fail, the
-    // window is destroyed with the default procedure alone, and no quit
-    // request is posted for it.
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    // Should a step above fail, no quit request is posted for the window.
+    TWindowProcedure<TMainWindow>::Attach(*this);
 }
 
 TMainWindow::~TMainWindow() {
     // Work posted for a controller that is gone must not run.
     PostedWork.reset();
     Controller = nullptr;
-    if (Window)
-        SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
+    TWindowProcedure<TMainWindow>::Detach(*this);
 }
 
 void TMainWindow::Attach(TMainDlg* NewController) {
@@ -254,19 +250,6 @@ void TMainWindow::ReportError(std::exception_ptr Error) {
     }
 }
 
-LRESULT CALLBACK TMainWindow::WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-    auto* Self = reinterpret_cast<TMainWindow*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-    if (!Self)
-        return DefWindowProcA(Window, Message, WParam, LParam);
-    // Nothing may unwind through the system's frames.
-    try {
-        return Self->HandleMessage(Message, WParam, LParam);
-    } catch (...) {
-        Self->ReportError(std::current_exception());
-        return 0;
-    }
-}
-
 LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
     HWND Self = Window.get();
     switch (Message) {
@@ -358,11 +341,6 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
             Controller->FormDestroy();
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY:
-        // The handle is gone; nothing is left to release.
-        SetWindowLongPtrA(Self, GWLP_USERDATA, 0);
-        static_cast<void>(Window.release());
-        return DefWindowProcA(Self, Message, WParam, LParam);
     }
     return DefWindowProcA(Self, Message, WParam, LParam);
 }

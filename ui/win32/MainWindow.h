@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/MainView.h"
+#include "ui/win32/DesignedControls.h"
 #include "ui/win32/Win32Desktop.h"
 #include "ui/win32/Win32Handles.h"
 #include "ui/win32/WindowDispatcher.h"
@@ -80,7 +81,7 @@ public:
     std::unique_ptr<ITaskbarPort> CreateTaskbarPort() override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    friend struct TWindowProcedure<TMainWindow>;
     LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
     void CreateImageLists(HINSTANCE Instance);
     void CreateControls();

@@ -7,33 +7,22 @@ namespace {
 constexpr UINT WM_RUN_POSTED = WM_APP + 1;
 constexpr const char* ClassName = "QuorvelDispatcher";
 
-void RegisterDispatcherClass() {
-    WNDCLASSEXA Class{};
-    Class.cbSize = sizeof(Class);
-    Class.hInstance = GetModuleHandleA(nullptr);
-    Class.lpszClassName = ClassName;
-    Class.lpfnWndProc = DefWindowProcA;
-    WNDCLASSEXA Existing{};
-    if (!GetClassInfoExA(Class.hInstance, ClassName, &Existing))
-        RegisterClassExA(&Class);
-}
-
 } // namespace
 
 TWindowDispatcher::TWindowDispatcher(std::function<void(std::exception_ptr)> OnError)
     : OnError(std::move(OnError)) {
-    RegisterDispatcherClass();
-    Window.reset(CreateWindowExA(0, ClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr));
+    const HINSTANCE Instance = GetModuleHandleA(nullptr);
+    RegisterWindowClass(Instance, ClassName);
+    Window.reset(
+        CreateWindowExA(0, ClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance, nullptr));
     if (!Window)
         RaiseLastOSError();
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+    TWindowProcedure<TWindowDispatcher>::Attach(*this);
 }
 
 TWindowDispatcher::~TWindowDispatcher() {
     // Work still queued is dropped: its targets are going away with us.
-    SetWindowLongPtrA(Window.get(), GWLP_USERDATA, 0);
+    TWindowProcedure<TWindowDispatcher>::Detach(*this);
 }
 
 void TWindowDispatcher::Post(std::function<void()> Work) {
@@ -63,13 +52,15 @@ void TWindowDispatcher::RunPending() {
     }
 }
 
-LRESULT CALLBACK TWindowDispatcher::WindowProc(HWND Window, UINT Message, WPARAM WParam,
-                                               LPARAM LParam) {
+LRESULT TWindowDispatcher::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
     if (Message == WM_RUN_POSTED) {
-        auto* Self = reinterpret_cast<TWindowDispatcher*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-        if (Self)
-            Self->RunPending();
+        RunPending();
         return 0;
     }
-    return DefWindowProcA(Window, Message, WParam, LParam);
+    return DefWindowProcA(Window.get(), Message, WParam, LParam);
+}
+
+void TWindowDispatcher::ReportError(std::exception_ptr Error) {
+    if (OnError)
+        OnError(Error);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/UiDispatcher.h"
+#include "ui/win32/DesignedControls.h"
 #include "ui/win32/Win32Handles.h"
 
 #include <deque>
@@ -26,7 +27,9 @@ public:
     void RunPending();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    friend struct TWindowProcedure<TWindowDispatcher>;
+    LRESULT HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+    void ReportError(std::exception_ptr Error);
 
     std::function<void(std::exception_ptr)> OnError;
     std::mutex QueueLock;
