@@ -35,8 +35,8 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR, int ShowCommand) {
     try {
         TComApartment Com;
         InitCommonControlClasses();
-        auto Services = CreateSystemServices(RunningExecutablePath(), Arguments());
-        TWin32Program Program(Instance, Desktop, *Services);
+        TWin32Program Program(Instance, Desktop,
+                              CreateSystemServices(RunningExecutablePath(), Arguments()));
         Program.Show(ShowCommand);
         return Program.Run();
     } catch (const std::exception& Error) {

@@ -21,28 +21,32 @@ void InitCommonControlClasses() {
     InitCommonControlsEx(&Classes);
 }
 
-TWin32Program::TWin32Program(HINSTANCE Instance, IWin32Desktop& Desktop, IMainServices& Services)
-    : MainWindow(Instance, Desktop), MainDlg(MainWindow, Services), MainFormCreated([this] {
-          MainWindow.Attach(&MainDlg);
-          return MainDlg.Guard([this] { MainDlg.FormCreate(); });
+TWin32Program::TWin32Program(HINSTANCE Instance, IWin32Desktop& Desktop,
+                             std::unique_ptr<IMainServices> Services)
+    : OwnServices(std::move(Services)), View(Instance, Desktop), Dlg(View, *OwnServices),
+      MainFormCreated([this] {
+          View.Attach(&Dlg);
+          return Dlg.Guard([this] { Dlg.FormCreate(); });
       }()),
-      AboutWindow(Instance, MainWindow.Handle(), Desktop),
-      AboutDlg(AboutWindow, Services.ExePath(),
-               [&Services](const std::string& Path) { return Services.FileVersionText(Path); }) {
-    AboutWindow.Attach(&AboutDlg);
-    MainWindow.SetAboutAction([this] { AboutDlg.ShowAbout(); });
+      About(Instance, View.Handle(), Desktop),
+      AboutLogic(About, OwnServices->ExePath(),
+                 [Services = OwnServices.get()](const std::string& Path) {
+                     return Services->FileVersionText(Path);
+                 }) {
+    About.Attach(&AboutLogic);
+    View.SetAboutAction([this] { AboutLogic.ShowAbout(); });
 }
 
 TWin32Program::~TWin32Program() {
     // The controllers go first; the windows must not call them any more.
-    AboutWindow.Attach(nullptr);
-    MainWindow.Attach(nullptr);
+    About.Attach(nullptr);
+    View.Attach(nullptr);
 }
 
 void TWin32Program::Show(int ShowCommand) {
-    ShowWindow(MainWindow.Handle(), ShowCommand);
-    UpdateWindow(MainWindow.Handle());
-    SetForegroundWindow(MainWindow.Handle());
+    ShowWindow(View.Handle(), ShowCommand);
+    UpdateWindow(View.Handle());
+    SetForegroundWindow(View.Handle());
 }
 
 int TWin32Program::Run() {
@@ -53,7 +57,7 @@ int TWin32Program::Run() {
             return static_cast<int>(Message.wParam);
         if (Got < 0)
             RaiseLastOSError();
-        if (MainWindow.TranslateKeys(Message))
+        if (View.TranslateKeys(Message))
             continue;
         TranslateMessage(&Message);
         DispatchMessageA(&Message);

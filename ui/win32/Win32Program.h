@@ -1,6 +1,7 @@
 // The program block: the main window with its controller, then the About
-// window, then the message loop. Tests build the same assembly and pump the
-// messages themselves.
+// window, then the message loop. Tests build the same assembly with their own
+// desktop and services and pump the messages themselves. It mirrors the Linux
+// program's TQtProgram.
 #pragma once
 
 #include "ui/MainServices.h"
@@ -10,6 +11,8 @@
 #include "ui/win32/Win32Desktop.h"
 
 #include <windows.h>
+
+#include <memory>
 
 // COM for the user-interface thread, apartment-threaded, for as long as it lives.
 class TComApartment {
@@ -30,7 +33,8 @@ class TWin32Program {
 public:
     // Creates the main window (its creation step FormCreate runs), then the
     // About window; nothing is shown yet.
-    TWin32Program(HINSTANCE Instance, IWin32Desktop& Desktop, IMainServices& Services);
+    TWin32Program(HINSTANCE Instance, IWin32Desktop& Desktop,
+                  std::unique_ptr<IMainServices> Services);
     ~TWin32Program();
     TWin32Program(const TWin32Program&) = delete;
     TWin32Program& operator=(const TWin32Program&) = delete;
@@ -41,15 +45,19 @@ public:
     // Runs the message loop until the main window is gone; the exit code.
     int Run();
 
-    TMainWindow MainWindow;
-    TMainDlg MainDlg;
+    TMainWindow& MainWindow() { return View; }
+    TMainDlg& Controller() { return Dlg; }
+    TAboutWindow& AboutWindow() { return About; }
+    TAboutDlg& AboutDlg() { return AboutLogic; }
+    IMainServices& Services() { return *OwnServices; }
 
 private:
+    std::unique_ptr<IMainServices> OwnServices;
+    TMainWindow View;
+    TMainDlg Dlg;
     // Attaches the controller and runs FormCreate, before the About window
     // is made.
     bool MainFormCreated;
-
-public:
-    TAboutWindow AboutWindow;
-    TAboutDlg AboutDlg;
+    TAboutWindow About;
+    TAboutDlg AboutLogic;
 };

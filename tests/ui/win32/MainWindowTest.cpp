@@ -28,18 +28,20 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         InitCommonControlClasses();
-        App = std::make_unique<TWin32Program>(GetModuleHandleA(nullptr), Desktop, Services);
+        App = std::make_unique<TWin32Program>(GetModuleHandleA(nullptr), Desktop,
+                                              std::move(OwnedServices));
     }
     void TearDown() override {
         App.reset();
         Pump();
     }
 
-    HWND Main() const { return App->MainWindow.Handle(); }
+    HWND Main() const { return App->MainWindow().Handle(); }
     HWND Ctl(int Id) const { return GetDlgItem(Main(), Id); }
     void Pump() {
         Drive::Pump([this](MSG& Message) {
-            return App && !App->MainWindow.Destroyed() && App->MainWindow.TranslateKeys(Message);
+            return App && !App->MainWindow().Destroyed() &&
+                   App->MainWindow().TranslateKeys(Message);
         });
     }
     // The window shows and the application becomes active: the start-up
@@ -52,7 +54,7 @@ protected:
     }
     void Press(HWND Target, UINT Key) {
         MSG Message{Target, WM_KEYDOWN, Key, 1, 0, {}};
-        if (!App->MainWindow.TranslateKeys(Message)) {
+        if (!App->MainWindow().TranslateKeys(Message)) {
             TranslateMessage(&Message);
             DispatchMessageA(&Message);
         }
@@ -60,7 +62,7 @@ protected:
     }
     void PressCtrl(UINT Key) {
         MSG Message = Drive::CtrlKey(Main(), Key);
-        const bool Used = App->MainWindow.TranslateKeys(Message);
+        const bool Used = App->MainWindow().TranslateKeys(Message);
         Drive::ReleaseCtrl();
         EXPECT_TRUE(Used);
         Pump();
@@ -76,7 +78,10 @@ protected:
     // As in the program: the taskbar's COM object needs the apartment.
     TComApartment Com;
     TScriptedDesktop Desktop;
-    TFakeServices Services;
+    // Owned by the program block once it is made; the tests script and read
+    // them while it lives.
+    std::unique_ptr<TFakeServices> OwnedServices = std::make_unique<TFakeServices>();
+    TFakeServices& Services = *OwnedServices;
     std::unique_ptr<TWin32Program> App;
 };
 
@@ -426,7 +431,7 @@ TEST_F(MainWindowBatchTest, ABatchGreysWhatWouldChangeItReadsStopAndStopsOnEsc) 
     SetFocus(Ctl(IDC_MEMO1));
     Press(Ctl(IDC_MEMO1), VK_ESCAPE);
     ASSERT_TRUE(IsWindow(Main()));
-    ASSERT_FALSE(App->MainWindow.Destroyed());
+    ASSERT_FALSE(App->MainWindow().Destroyed());
 
     Desktop.FileAnswers = {std::string("C:\\w\\1.exe"), std::string("C:\\w\\2.exe"),
                            std::string("C:\\w\\3.exe")};
@@ -472,7 +477,7 @@ TEST_F(MainWindowBatchTest, ABatchGreysWhatWouldChangeItReadsStopAndStopsOnEsc) 
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 0), ssSigned);
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 1), ssPending);
     EXPECT_EQ(Drive::RowImage(Ctl(IDC_LST), 2), ssPending);
-    ASSERT_FALSE(App->MainWindow.Destroyed());
+    ASSERT_FALSE(App->MainWindow().Destroyed());
 
     for (const int Id : Greyed)
         EXPECT_EQ(IsWindowEnabled(Ctl(Id)) != FALSE, Id != IDC_TIMESTAMP_TXT) << Id;
@@ -550,17 +555,17 @@ TEST_F(MainWindowTest, TheLogPaneKeepsALongBatchWhole) {
     // Far beyond an edit control's default limit of 32767 characters.
     const std::string Line(1000, 'x');
     for (int Index = 0; Index < 100; ++Index)
-        App->MainWindow.AddLogText(Line);
+        App->MainWindow().AddLogText(Line);
     const std::string Pane = Drive::Text(Ctl(IDC_MEMO1));
     EXPECT_EQ(Pane.size(), 2 + 100 * (Line.size() + 2));
-    App->MainWindow.AddLogText("");
+    App->MainWindow().AddLogText("");
     EXPECT_EQ(Drive::Text(Ctl(IDC_MEMO1)), Pane + "\r\n");
 }
 
 TEST_F(MainWindowTest, TheLogPaneShowsAToolOutputWithANulWholeAndTheNulVisibly) {
     const std::string Before = Drive::Text(Ctl(IDC_MEMO1));
-    App->MainWindow.AddLogText(Nuls("Signing a.exe\0tail of the output\r\nlast line\0"));
-    App->MainWindow.AddLogText("next");
+    App->MainWindow().AddLogText(Nuls("Signing a.exe\0tail of the output\r\nlast line\0"));
+    App->MainWindow().AddLogText("next");
     EXPECT_EQ(Drive::Text(Ctl(IDC_MEMO1)),
               Before + "Signing a.exe\\0tail of the output\r\nlast line\\0\r\nnext\r\n");
 }
@@ -595,7 +600,7 @@ TEST_F(MainWindowTest, ShortcutsFollowTheMenuItem) {
     PressCtrl('G');
     EXPECT_EQ(Count("Check"), Before + 1);
     // While a check runs the item is greyed, and its shortcut does nothing.
-    App->MainWindow.SetCheckForUpdateEnabled(false);
+    App->MainWindow().SetCheckForUpdateEnabled(false);
     PressCtrl('G');
     EXPECT_EQ(Count("Check"), Before + 1);
 
@@ -625,14 +630,14 @@ TEST_F(MainWindowTest, AFailedCloseKeepsTheWindowAndALaterCloseEndsTheLoop) {
     HWND Window = Main();
     SendMessageA(Window, WM_COMMAND, IDM_QUIT, 0);
     EXPECT_FALSE(IsWindow(Window));
-    EXPECT_TRUE(App->MainWindow.Destroyed());
+    EXPECT_TRUE(App->MainWindow().Destroyed());
     EXPECT_EQ(Count("UpdateChecker released"), 1);
     MSG Quit{};
     EXPECT_TRUE(PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(MainWindowTest, PostedWorkRunsOnTheWindowThreadFromAnyThread) {
-    IUiDispatcher& Dispatcher = App->MainWindow.Dispatcher();
+    IUiDispatcher& Dispatcher = App->MainWindow().Dispatcher();
     const DWORD UiThread = GetCurrentThreadId();
     std::atomic<int> Ran{0}, OffThread{0};
     std::vector<std::thread> Posters;
@@ -660,7 +665,7 @@ TEST_F(MainWindowTest, PostedWorkRunsOnTheWindowThreadFromAnyThread) {
 }
 
 TEST_F(MainWindowTest, AboutShowsModallyCentredOnTheMainWindow) {
-    TAboutWindow& About = App->AboutWindow;
+    TAboutWindow& About = App->AboutWindow();
     HWND Dialog = About.Handle();
     RECT Client{};
     GetClientRect(Dialog, &Client);
@@ -754,7 +759,7 @@ TEST_F(MainWindowTest, Screenshots) {
     SaveWindowPicture(Main(), std::string(Folder) + "/main-window.png");
 
     const std::string AboutPath = std::string(Folder) + "/about-window.png";
-    TAboutWindow& About = App->AboutWindow;
+    TAboutWindow& About = App->AboutWindow();
     ASSERT_TRUE(Drive::OnNextLoop([&] {
         RedrawWindow(About.Handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

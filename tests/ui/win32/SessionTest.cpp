@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override {
         App.reset();
-        Services.reset();
         std::error_code Ignored;
         fs::remove_all(SdkEntry, Ignored);
         Sandbox::DeleteKeyTree(HKEY_LOCAL_MACHINE, EntryKey);
@@ -59,28 +58,29 @@ protected:
         TLortexLiteOptions Update;
         // Nothing listens there: the automatic check ends at once, quietly.
         Update.ServiceBase = "http://127.0.0.1:9";
-        Services = CreateSystemServices(ModulePath(), {}, std::move(Update));
-        App = std::make_unique<TWin32Program>(GetModuleHandleA(nullptr), Desktop, *Services);
+        App = std::make_unique<TWin32Program>(
+            GetModuleHandleA(nullptr), Desktop,
+            CreateSystemServices(ModulePath(), {}, std::move(Update)));
         App->Show();
-        SendMessageA(App->MainWindow.Handle(), WM_ACTIVATEAPP, TRUE, 0);
+        SendMessageA(App->MainWindow().Handle(), WM_ACTIVATEAPP, TRUE, 0);
         Pump();
     }
     void Close() {
-        SendMessageA(App->MainWindow.Handle(), WM_CLOSE, 0, 0);
-        ASSERT_TRUE(App->MainWindow.Destroyed());
+        SendMessageA(App->MainWindow().Handle(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(App->MainWindow().Destroyed());
         Pump();
         App.reset();
-        Services.reset();
     }
     void Pump() {
         Drive::Pump([this](MSG& Message) {
-            return App && !App->MainWindow.Destroyed() && App->MainWindow.TranslateKeys(Message);
+            return App && !App->MainWindow().Destroyed() &&
+                   App->MainWindow().TranslateKeys(Message);
         });
     }
     bool PumpUntil(const std::function<bool()>& Ready) {
         return Drive::PumpUntil([this] { Pump(); }, Ready);
     }
-    HWND Ctl(int Id) const { return GetDlgItem(App->MainWindow.Handle(), Id); }
+    HWND Ctl(int Id) const { return GetDlgItem(App->MainWindow().Handle(), Id); }
 
     // A fixed name: the program looks for the tool in the SDK folders below
     // Program Files only.
@@ -92,7 +92,6 @@ protected:
     // As in the program: the taskbar's COM object needs the apartment.
     TComApartment Com;
     TScriptedDesktop Desktop;
-    std::unique_ptr<IMainServices> Services;
     std::unique_ptr<TWin32Program> App;
 };
 
