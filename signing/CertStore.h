@@ -47,6 +47,3 @@ bool FindStoreCertificate(std::string_view Thumbprint, TStoreCertificate& Found,
 
 // The check before a batch: the certificate is still there with its key.
 bool IsStoreCertificatePresent(std::string_view Thumbprint);
-
-// The last day of validity as ValidUntil shows it, from a time in UTC.
-std::string ValidUntilText(std::time_t NotAfter);

@@ -9,6 +9,7 @@
 #include <wincrypt.h>
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -82,6 +83,15 @@ std::time_t TimeOf(const FILETIME& Time) {
     const std::uint64_t Ticks =
         (static_cast<std::uint64_t>(Time.dwHighDateTime) << 32) | Time.dwLowDateTime;
     return static_cast<std::time_t>(Ticks / 10000000ULL) - static_cast<std::time_t>(11644473600LL);
+}
+
+// The last day of validity as ValidUntil shows it, from a time in UTC.
+std::string ValidUntilText(std::time_t NotAfter) {
+    std::tm Parts{};
+    if (gmtime_s(&Parts, &NotAfter) != 0)
+        return {};
+    char Text[32];
+    return std::string(Text, std::strftime(Text, sizeof Text, "%Y-%m-%d", &Parts));
 }
 
 } // namespace
