@@ -69,6 +69,8 @@ struct TStart {
         if (Program)
             Program->MainWindow().close();
     }
+    TStart(const TStart&) = delete;
+    TStart& operator=(const TStart&) = delete;
 };
 
 void Report(const char* Name, double Value, const char* Unit, double Target) {

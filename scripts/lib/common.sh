@@ -40,7 +40,7 @@ install_missing() {
 }
 
 LINUX_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev googletest
-                osslsigncode openssl libssl-dev xvfb xauth clang libclang-rt-14-dev dbus-daemon
+                osslsigncode openssl libssl-dev xvfb xauth clang clang-tidy libclang-rt-14-dev dbus-daemon
                 libp11-kit-dev p11-kit p11-kit-modules libengine-pkcs11-openssl
                 softhsm2 opensc # these two: test tokens only
                 xdg-utils xdotool xclip) # xdg-utils: "Open Log"; the other two drive the program in tests

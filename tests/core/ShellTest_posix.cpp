@@ -28,6 +28,8 @@ public:
         else
             ::unsetenv("PATH");
     }
+    PathOnly(const PathOnly&) = delete;
+    PathOnly& operator=(const PathOnly&) = delete;
 
 private:
     std::optional<std::string> Saved;

@@ -236,12 +236,15 @@ TEST_F(CertStoreTest, SeveralAtOnceTryTheTokensPinWithOneFileFirst) {
     TGatedTool Gate;
     // Whatever fails, no worker is left waiting in a gate that is gone.
     struct TRelease {
+        TRelease(TGatedTool& Gate, std::unique_ptr<TMainDlg>& Dlg) : Gate(Gate), Dlg(Dlg) {}
         TGatedTool& Gate;
         std::unique_ptr<TMainDlg>& Dlg;
         ~TRelease() {
             Gate.ReleaseAll();
             Dlg.reset();
         }
+        TRelease(const TRelease&) = delete;
+        TRelease& operator=(const TRelease&) = delete;
     } Release{Gate, Dlg};
     Services.Tool = [&Gate](const std::string& CommandLine, std::string& Output) {
         if (CommandLine.find("file1.exe") != std::string::npos) {

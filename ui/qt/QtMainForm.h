@@ -54,6 +54,8 @@ class TQtMainForm : public QMainWindow {
 public:
     explicit TQtMainForm(QWidget* Parent = nullptr);
     ~TQtMainForm() override;
+    TQtMainForm(const TQtMainForm&) = delete;
+    TQtMainForm& operator=(const TQtMainForm&) = delete;
 
     // The design's client area and where the window first appears.
     static constexpr int ClientWidth = 656;

@@ -18,6 +18,8 @@ class TQtMainView : public TQtMainForm, public IMainView {
 public:
     explicit TQtMainView(IQtDesktop& Desktop);
     ~TQtMainView() override;
+    TQtMainView(const TQtMainView&) = delete;
+    TQtMainView& operator=(const TQtMainView&) = delete;
 
     // Connects the widgets to the controller; call once, before showing.
     void Attach(TMainDlg& Controller);

@@ -37,6 +37,9 @@ struct TSessionEnd::TImpl {
             if (Fd >= 0)
                 close(Fd);
     }
+    TImpl() = default;
+    TImpl(const TImpl&) = delete;
+    TImpl& operator=(const TImpl&) = delete;
 };
 
 TSessionEnd::TSessionEnd(std::function<void()> OnEnd) : Impl(std::make_unique<TImpl>()) {

@@ -56,6 +56,7 @@ class TRunningProgram {
 public:
     TRunningProgram(const std::vector<std::string>& Argv,
                     const std::map<std::string, std::string>& Environment);
+    ~TRunningProgram() = default; // the child is reaped with Child
     TRunningProgram(const TRunningProgram&) = delete;
     TRunningProgram& operator=(const TRunningProgram&) = delete;
 

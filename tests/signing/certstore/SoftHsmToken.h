@@ -50,6 +50,7 @@ class TSignerToken {
 public:
     // Throws std::runtime_error when a step fails.
     TSignerToken(const std::string& Label, const std::string& Pin, const std::string& IdHex);
+    ~TSignerToken() = default;
     TSignerToken(const TSignerToken&) = delete;
     TSignerToken& operator=(const TSignerToken&) = delete;
 

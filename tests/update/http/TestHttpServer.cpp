@@ -17,6 +17,8 @@ public:
         EndSending(S);
         CloseTestSocket(S);
     }
+    TPlainStream(const TPlainStream&) = delete;
+    TPlainStream& operator=(const TPlainStream&) = delete;
     std::string ReadHead() override {
         std::string Head;
         while (Head.find("\r\n\r\n") == std::string::npos) {

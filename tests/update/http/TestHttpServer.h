@@ -38,6 +38,8 @@ public:
 
     explicit TTestHttpServer(THandler Handler, TStreamFactory Factory = PlainStream);
     ~TTestHttpServer();
+    TTestHttpServer(const TTestHttpServer&) = delete;
+    TTestHttpServer& operator=(const TTestHttpServer&) = delete;
 
     std::uint16_t Port() const { return ListenPort; }
     std::string Base(const char* Scheme = "http") const;

@@ -66,6 +66,8 @@ public:
         Ssl.reset();
         close(Fd);
     }
+    TTlsStream(const TTlsStream&) = delete;
+    TTlsStream& operator=(const TTlsStream&) = delete;
     std::string ReadHead() override {
         std::string Head;
         char C;
