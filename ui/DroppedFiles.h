@@ -3,7 +3,8 @@
 // OCX, CPL and SCR files, recursively, in name order. The walk never follows a
 // link or a junction into a folder, so a link loop cannot make it run
 // forever; a link to a file, or a file that is a reparse point (deduplicated,
-// a cloud placeholder), counts like any file, as it cannot loop.
+// a cloud placeholder), counts like any file, as it cannot loop, and a cloud
+// folder, a reparse point that names no other place, is walked.
 #pragma once
 
 #include <string>
@@ -15,7 +16,7 @@ std::vector<std::string> DroppedFiles(const std::vector<std::string>& Paths);
 struct TFolderEntry {
     std::string Name;
     bool Folder = false; // a folder, or a link to one
-    bool Link = false;   // a symbolic link or a junction (a reparse point)
+    bool Link = false;   // a symbolic link or a junction: it names another place
 };
 
 // The platform's part: whether Path is a folder (following a link, as a

@@ -23,10 +23,14 @@ std::vector<TFolderEntry> ListDropFolder(const std::string& Folder) {
         const std::string Name = Data.cFileName;
         if (Name == "." || Name == "..")
             continue;
-        // Symbolic links and junctions are both reparse points; a folder
-        // link carries the folder attribute too.
-        Entries.push_back({Name, (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                           (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+        // Symbolic links and junctions are reparse points whose tag names
+        // another place. A cloud folder (OneDrive's files on demand) is a
+        // reparse point too, but holds its own files and is walked. A tag
+        // of 0 is none Windows gives: Wine shows a host link that way.
+        const DWORD Tag = Data.dwReserved0;
+        const bool Link = (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                          (Tag == 0 || IsReparseTagNameSurrogate(Tag));
+        Entries.push_back({Name, (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, Link});
     } while (::FindNextFileA(Find.get(), &Data));
     return Entries;
 }
