@@ -9,6 +9,7 @@
 #include <wincrypt.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -79,19 +80,17 @@ FILETIME FileTimeOf(std::time_t Time) {
     return FILETIME{static_cast<DWORD>(Ticks), static_cast<DWORD>(Ticks >> 32)};
 }
 
-std::time_t TimeOf(const FILETIME& Time) {
-    const std::uint64_t Ticks =
-        (static_cast<std::uint64_t>(Time.dwHighDateTime) << 32) | Time.dwLowDateTime;
-    return static_cast<std::time_t>(Ticks / 10000000ULL) - static_cast<std::time_t>(11644473600LL);
-}
-
-// The last day of validity as ValidUntil shows it, from a time in UTC.
-std::string ValidUntilText(std::time_t NotAfter) {
-    std::tm Parts{};
-    if (gmtime_s(&Parts, &NotAfter) != 0)
+// The last day of validity as ValidUntil shows it, in UTC. Read from the
+// certificate's own time, with no time_t between: the 32-bit program's time_t
+// ends in 2038, and certificates may be valid beyond.
+std::string ValidUntilText(const FILETIME& NotAfter) {
+    SYSTEMTIME Parts{};
+    if (!FileTimeToSystemTime(&NotAfter, &Parts))
         return {};
-    char Text[32];
-    return std::string(Text, std::strftime(Text, sizeof Text, "%Y-%m-%d", &Parts));
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04u-%02u-%02u", unsigned{Parts.wYear},
+                  unsigned{Parts.wMonth}, unsigned{Parts.wDay});
+    return Text;
 }
 
 } // namespace
@@ -113,7 +112,7 @@ std::vector<TStoreCertificate> ListStoreCertificates(std::time_t Now) {
             continue;
         Entry.Subject = NameText(&Certificate->pCertInfo->Subject);
         Entry.Issuer = NameText(&Certificate->pCertInfo->Issuer);
-        Entry.ValidUntil = ValidUntilText(TimeOf(Certificate->pCertInfo->NotAfter));
+        Entry.ValidUntil = ValidUntilText(Certificate->pCertInfo->NotAfter);
         const LONG Validity = CertVerifyTimeValidity(&When, Certificate->pCertInfo);
         Entry.NotYetValid = Validity < 0;
         Entry.Expired = Validity > 0;

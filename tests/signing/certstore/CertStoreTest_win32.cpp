@@ -46,10 +46,6 @@ TEST(CertStoreMy, ListsAndFindsACertificateImportedWithItsKeyUntilItIsDeleted) {
     EXPECT_EQ(Signer->ValidUntil.size(), 10u);
     EXPECT_TRUE(Signer->CodeSigning);
     EXPECT_TRUE(Signer->Usable());
-    EXPECT_FALSE(ListStoreCertificates(std::time(nullptr) + 20 * 365 * 24 * 3600)
-                     .empty()); // still listed, marked
-    EXPECT_TRUE(
-        FindIn(ListStoreCertificates(std::time(nullptr) + 20 * 365 * 24 * 3600), Thumb)->Expired);
 
     std::string Lower = Thumb;
     for (char& C : Lower)
@@ -62,7 +58,8 @@ TEST(CertStoreMy, ListsAndFindsACertificateImportedWithItsKeyUntilItIsDeleted) {
 }
 
 // What the picker leaves out or marks: a certificate asked about before its
-// period or after it, and one made for another use than signing code.
+// period or after it (it stays listed), and one made for another use than
+// signing code.
 TEST(CertStoreMy, MarksCertificatesOutsideTheirPeriodOrForAnotherUse) {
     const std::string Signer = ReadBuildFile("signer.sha1");
     const std::string Server = ReadBuildFile("server.sha1");
@@ -77,7 +74,7 @@ TEST(CertStoreMy, MarksCertificatesOutsideTheirPeriodOrForAnotherUse) {
         bool Expired, NotYetValid;
     };
     for (const TCase& Case : {TCase{Now, false, false}, TCase{Now - 2 * Day, false, true},
-                              TCase{Now + 20 * 365 * Day, true, false}}) {
+                              TCase{Now + 1100 * Day, true, false}}) {
         const std::vector<TStoreCertificate> List = ListStoreCertificates(Case.When);
         const TStoreCertificate* Listed = FindIn(List, Signer);
         ASSERT_NE(Listed, nullptr) << Case.When;
@@ -90,6 +87,9 @@ TEST(CertStoreMy, MarksCertificatesOutsideTheirPeriodOrForAnotherUse) {
     ASSERT_NE(ForServers, nullptr);
     EXPECT_FALSE(ForServers->CodeSigning);
     EXPECT_FALSE(ForServers->Usable());
+    // Its last day, after 2038, as the 32-bit program's time could not hold it.
+    ASSERT_EQ(ForServers->ValidUntil.size(), 10u);
+    EXPECT_GT(std::stoi(ForServers->ValidUntil.substr(0, 4)), 2038) << ForServers->ValidUntil;
 
     for (const std::string& Thumb : {Signer, Server})
         DeleteFromMy(Thumb);
