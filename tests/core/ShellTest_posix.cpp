@@ -1,6 +1,7 @@
 // The desktop's opener as the program starts it: found on PATH or not.
 #include "core/Shell.h"
 
+#include "tests/fixtures/RunProgram.h"
 #include "tests/fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,8 @@ TEST(ShellOpenEx, ReportsWhetherTheOpenerStarted) {
     }
 
     // An opener that notes what it was asked to open.
-    fs::create_directories(Temp / "bin");
     const std::string Opened = Temp / "opened";
-    WriteFileBytes(Temp / "bin/xdg-open", "#!/bin/sh\nprintf %s \"$1\" > '" + Opened +
-                                              ".tmp' && mv '" + Opened + ".tmp' '" + Opened +
-                                              "'\n");
-    fs::permissions(Temp / "bin/xdg-open", fs::perms::owner_all);
+    WriteRecordingOpener(Temp / "bin", Opened);
     {
         const PathOnly Path(Temp / "bin:/usr/bin:/bin");
         EXPECT_TRUE(ShellOpenEx(Temp / "Quorvel.log"));

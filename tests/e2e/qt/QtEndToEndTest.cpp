@@ -358,12 +358,8 @@ TEST_F(QtEndToEnd, OpenLogSaysSoWhenNoOpenerStartsAndOpensTheLogWithOne) {
     Quit();
 
     // An opener that notes what it was given.
-    fs::create_directories(Temp / "opener");
     const std::string Opened = Temp / "opened";
-    WriteFileBytes(Temp / "opener/xdg-open", "#!/bin/sh\nprintf %s \"$1\" > '" + Opened +
-                                                 ".tmp' && mv '" + Opened + ".tmp' '" + Opened +
-                                                 "'\n");
-    fs::permissions(Temp / "opener/xdg-open", fs::perms::owner_all);
+    WriteRecordingOpener(Temp / "opener", Opened);
     Start(Exe, Temp / "opener" + ":/usr/bin:/bin");
     Main->Key("ctrl+l");
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Opened); }));
