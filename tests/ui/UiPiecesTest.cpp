@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -205,15 +207,22 @@ TEST(WorkerPool, KeepsItsThreadsForTheNextPieces) {
     TWorkerPool Pool(Loop);
     const std::thread::id LoopThread = std::this_thread::get_id();
     std::atomic<int> Ran{0};
-    // The first two overlap for certain.
-    std::latch FirstTwo(2);
+    // The first two overlap for certain: each waits (a minute at most) until
+    // both have begun.
+    std::mutex Mutex;
+    std::condition_variable Arrival;
+    int Arrived = 0;
     int Started = 0, Ended = 0;
     std::function<void()> StartOne = [&] {
         const bool Overlapping = ++Started <= 2;
         Pool.Start(
             [&, Overlapping] {
-                if (Overlapping)
-                    FirstTwo.arrive_and_wait();
+                if (Overlapping) {
+                    std::unique_lock<std::mutex> Lock(Mutex);
+                    ++Arrived;
+                    Arrival.notify_all();
+                    Arrival.wait_for(Lock, std::chrono::minutes(1), [&] { return Arrived >= 2; });
+                }
                 ++Ran;
             },
             [&] {
