@@ -473,13 +473,7 @@ void TMainDlg::StartBatch(std::vector<int> Indexes) {
     // The controls are disabled for the whole batch, so the settings read
     // now hold for every file.
     New->Settings = CurrentSigningSettings();
-    TRunOptions Options = SigningRunOptions(New->Settings);
-    if (Options.Environment.empty())
-        New->Runner = Run;
-    else
-        New->Runner = [this, Options](const std::string& CommandLine, std::string& Output) {
-            return Services.RunCommandWith(CommandLine, Output, Options);
-        };
+    New->Runner = RunnerFor(New->Settings);
     const int Count = static_cast<int>(New->Indexes.size());
     // One at a time the bar shows the file being signed; several at once it
     // counts the files finished.
@@ -627,13 +621,18 @@ void TMainDlg::EndBatch() {
 std::uint32_t TMainDlg::SignListItem(int Index, std::string& Output) {
     TMemoPane Pane(View);
     const TSigningSettings Settings = CurrentSigningSettings();
-    const TRunOptions Options = SigningRunOptions(Settings);
-    if (Options.Environment.empty())
-        return SignOneFile(Pane, Run, Settings, View.RowCaption(Index), Output);
-    const TCommandRunner RunWithPin = [&](const std::string& CommandLine, std::string& Captured) {
-        return Services.RunCommandWith(CommandLine, Captured, Options);
-    };
-    return SignOneFile(Pane, RunWithPin, Settings, View.RowCaption(Index), Output);
+    return SignOneFile(Pane, RunnerFor(Settings), Settings, View.RowCaption(Index), Output);
+}
+
+TCommandRunner TMainDlg::RunnerFor(const TSigningSettings& Settings) {
+    TRunOptions Options = SigningRunOptions(Settings);
+    // A .pfx file's run is the designed one, through the plain runner.
+    if (Options.Environment.empty() && !Options.ShowToolWindows)
+        return Run;
+    return
+        [this, Options = std::move(Options)](const std::string& CommandLine, std::string& Output) {
+            return Services.RunCommandWith(CommandLine, Output, Options);
+        };
 }
 
 std::uint32_t TMainDlg::SkipAfterRefusedPin(int Index, std::string& Output) {

@@ -160,6 +160,9 @@ private:
     bool ToolAndCertificateFound();
     void RestoreCertificate();
     void ShowStoreCertificate(const std::string& Subject);
+    // How the tool is run for Settings: the plain runner, or for a store
+    // certificate one with SigningRunOptions.
+    TCommandRunner RunnerFor(const TSigningSettings& Settings);
     // A row of a batch the token already refused the PIN for: not run.
     std::uint32_t SkipAfterRefusedPin(int Index, std::string& Output);
 
